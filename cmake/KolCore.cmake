@@ -1,0 +1,108 @@
+# The plug-in target and its shared code library.
+#
+# juce_add_plugin makes "KOL", a static library holding JUCE and all of the plug-in's own code, and
+# "KOL_VST3", the VST3 bundle that wraps it. Tests, tools and benchmarks link "KOL" too, so JUCE is
+# compiled once per build configuration (see kol_use_core).
+
+set(KOL_RESOURCE_FILES
+    "${CMAKE_SOURCE_DIR}/resources/presets/Bass But Bigger.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Bass Grind.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Clanky Bass.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Fat Snare.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Guitar Presence.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Huge Drum Rooms.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Kick Click.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Kick Drum Enlarger.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Default.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Rat Parade.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Kolageddon.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Push Dem Mids.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/Low End Mess.mur"
+    "${CMAKE_SOURCE_DIR}/resources/presets/El Basico.mur"
+    "${CMAKE_SOURCE_DIR}/resources/images/YIT_PEDALS_OD_LED.png"
+    "${CMAKE_SOURCE_DIR}/resources/fonts/JostBlack.ttf"
+    "${CMAKE_SOURCE_DIR}/resources/images/QEV_PEDALS_CMP_TOGGLE.png"
+    "${CMAKE_SOURCE_DIR}/resources/images/QEV_PEDALS_OD_KNOB.png"
+    "${CMAKE_SOURCE_DIR}/resources/fonts/MontserratBold.ttf"
+    "${CMAKE_SOURCE_DIR}/resources/fonts/MontserratLight.ttf"
+    "${CMAKE_SOURCE_DIR}/resources/fonts/MontserratMedium.ttf"
+    "${CMAKE_SOURCE_DIR}/resources/images/PEDALS_BG.png"
+    "${CMAKE_SOURCE_DIR}/resources/images/PEDALS_WHITE_KNOB.png")
+
+juce_add_binary_data(KolResources
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES ${KOL_RESOURCE_FILES})
+set_target_properties(KolResources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+set(KOL_FORMATS VST3)
+if(KOL_AAX_SDK_PATH)
+    juce_set_aax_sdk_path("${KOL_AAX_SDK_PATH}")
+    list(APPEND KOL_FORMATS AAX)
+endif()
+
+juce_add_plugin(KOL
+    PRODUCT_NAME "KOL"
+    COMPANY_NAME "orlenk"
+    VERSION 1.5.4
+    BUNDLE_ID "com.orlenk.KOL"
+    PLUGIN_MANUFACTURER_CODE ORLK
+    PLUGIN_CODE VKOL
+    FORMATS ${KOL_FORMATS}
+    VST3_CATEGORIES Fx Distortion
+    AAX_IDENTIFIER "com.orlenk.KOL"
+    AAX_CATEGORY AAX_ePlugInCategory_Harmonic
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE KOL_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/source/*.cpp"
+    "${CMAKE_SOURCE_DIR}/source/*.h")
+if(WIN32)
+    list(FILTER KOL_SOURCES EXCLUDE REGEX "/source/platform/linux/")
+else()
+    list(FILTER KOL_SOURCES EXCLUDE REGEX "/source/platform/windows/")
+endif()
+target_sources(KOL PRIVATE ${KOL_SOURCES})
+target_include_directories(KOL PUBLIC "${CMAKE_SOURCE_DIR}/source")
+
+set(KOL_JUCE_DEFINITIONS
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+target_compile_definitions(KOL PUBLIC ${KOL_JUCE_DEFINITIONS})
+
+target_link_libraries(KOL
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_basics
+    PUBLIC
+        KolResources
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Gives an executable the shared code library and the JUCE headers and settings it was built with,
+# without compiling JUCE again.
+function(kol_use_core target)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:KOL,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:KOL,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE KOL)
+endfunction()

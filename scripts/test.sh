@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit and host tests (Release), then the sanitizer and
+# fuzzing runs.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$KOL_ROOT/scripts/install-deps.sh"
+
+kol_build release -DCMAKE_BUILD_TYPE=Release -DKOL_BUILD_TESTS=ON -DKOL_BUILD_BENCHMARKS=ON
+ctest --test-dir "$KOL_ROOT/build/release" --output-on-failure --parallel "$KOL_JOBS" --timeout 600

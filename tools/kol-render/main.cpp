@@ -1,0 +1,207 @@
+// kol-render: a headless host. Loads the KOL VST3 as a DAW would, applies parameter settings,
+// processes a WAV file (or a built-in drum-and-bass signal) and writes the result.
+
+#include "HostedPlugin.h"
+#include "TestSignal.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <iostream>
+
+namespace
+{
+struct Options
+{
+    juce::File plugin = kol::host::defaultBundle();
+    juce::File input;
+    juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile ("kol-render-out.wav");
+    juce::StringPairArray settings;
+    juce::StringArray settingOrder;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double seconds = 6.0;
+};
+
+void printUsage()
+{
+    std::cout << "usage: kol-render [--plugin KOL.vst3] [--in input.wav] [--out output.wav]\n"
+                 "                  [--set id=value]... [--rate Hz] [--block N] [--seconds S]\n"
+                 "Without --in a built-in signal of drum hits and a bass line is processed.\n"
+                 "Values are given as a host would type them, e.g. --set kolDriveDb=24 --set limiterButton=Aggro\n";
+}
+
+bool parseOptions (const juce::StringArray& args, Options& options)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto hasValue = i + 1 < args.size();
+
+        if (arg == "--help" || arg == "-h")
+            return false;
+        if (! hasValue)
+        {
+            std::cerr << "missing value after " << arg << "\n";
+            return false;
+        }
+
+        const auto value = args[++i];
+
+        if (arg == "--plugin") options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--in") options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--out") options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--rate") options.sampleRate = juce::jlimit (8000.0, 384000.0, value.getDoubleValue());
+        else if (arg == "--block") options.blockSize = juce::jlimit (16, 8192, value.getIntValue());
+        else if (arg == "--seconds") options.seconds = juce::jlimit (0.1, 600.0, value.getDoubleValue());
+        else if (arg == "--set" && value.containsChar ('='))
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            options.settings.set (id, value.fromFirstOccurrenceOf ("=", false, false));
+            options.settingOrder.addIfNotAlreadyThere (id);
+        }
+        else
+        {
+            std::cerr << "unknown option " << arg << " " << value << "\n";
+            return false;
+        }
+    }
+
+    return true;
+}
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > (1 << 28))
+        return false;
+
+    const auto channels = (int) juce::jlimit (1u, 2u, reader->numChannels);
+    buffer.setSize (channels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, channels > 1);
+    sampleRate = reader->sampleRate;
+    return true;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 24, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+void printLevels (const char* label, const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+        const auto rms = buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+        sumOfSquares += (double) rms * rms;
+    }
+
+    const auto rms = std::sqrt (sumOfSquares / juce::jmax (1, buffer.getNumChannels()));
+    std::cout << label << ": peak " << juce::String (juce::Decibels::gainToDecibels (peak, -120.0f), 2)
+              << " dBFS, RMS " << juce::String (juce::Decibels::gainToDecibels ((float) rms, -120.0f), 2) << " dBFS\n";
+}
+
+int run (const Options& options)
+{
+    juce::AudioBuffer<float> audio;
+    auto sampleRate = options.sampleRate;
+
+    if (options.input != juce::File())
+    {
+        if (! readWav (options.input, audio, sampleRate))
+        {
+            std::cerr << "cannot read " << options.input.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+    else
+    {
+        audio = kol::render::makeTestSignal (sampleRate, options.seconds);
+    }
+
+    juce::String error;
+    auto plugin = kol::host::loadVst3 (options.plugin, sampleRate, options.blockSize, audio.getNumChannels(), error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load " << options.plugin.getFullPathName() << ": " << error << "\n";
+        return 1;
+    }
+
+    std::cout << "Loaded " << plugin->getName() << " (" << options.plugin.getFullPathName() << ")\n";
+
+    for (const auto& id : options.settingOrder)
+    {
+        if (! kol::host::setParameterFromText (*plugin, id, options.settings[id]))
+        {
+            std::cerr << "unknown parameter " << id << "\n";
+            return 1;
+        }
+
+        auto* parameter = kol::host::findParameter (*plugin, id);
+        std::cout << "  " << parameter->getName (64) << " = " << parameter->getCurrentValueAsText() << "\n";
+    }
+
+    printLevels ("Input ", audio);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    kol::host::processInBlocks (*plugin, audio, options.blockSize);
+    const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) * 0.001;
+
+    printLevels ("Output", audio);
+
+    const auto audioSeconds = audio.getNumSamples() / sampleRate;
+    std::cout << "Processed " << juce::String (audioSeconds, 2) << " s of audio in "
+              << juce::String (elapsedSeconds * 1000.0, 1) << " ms: "
+              << juce::String (audioSeconds / juce::jmax (elapsedSeconds, 1.0e-9), 0) << "x real time\n";
+
+    plugin->releaseResources();
+
+    if (! writeWav (options.output, audio, sampleRate))
+    {
+        std::cerr << "cannot write " << options.output.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << "Wrote " << options.output.getFullPathName() << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::CharPointer_UTF8 (argv[i]));
+
+    Options options;
+    if (! parseOptions (args, options))
+    {
+        printUsage();
+        return args.contains ("--help") || args.contains ("-h") ? 0 : 2;
+    }
+
+    return run (options);
+}
