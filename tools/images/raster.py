@@ -117,11 +117,6 @@ def grain(X, Y, cell, seed=0):
     return value_noise(X / cell, Y / cell, seed)
 
 
-def brushed(X, Y, streak, fine, seed=0):
-    """Brushed-metal streaks: long along X (`streak` units), thin along Y (`fine` units)."""
-    return 0.65 * value_noise(X / streak, Y / fine, seed) + 0.35 * value_noise(X / (streak * 0.3), Y / fine, seed + 7)
-
-
 def concentric(X, Y, cx, cy, fine, seed=0):
     """Spun-metal rings around (cx, cy): noise that varies with the radius only (plus a slow drift)."""
     r = np.hypot(X - cx, Y - cy)
@@ -218,7 +213,9 @@ class Canvas:
         self.paint(sl, alpha, rgb)
 
     def text(self, string, font_path, size, x, y, rgb, opacity=1.0, align="center", tracking=0.0):
-        """Draws a line of text; (x, y) is the centre of the capital height at the given alignment."""
+        """Draws a line of text; (x, y) is the centre of the capital height at the given alignment.
+
+        Returns the left and right end of the line's advance, in canvas units."""
         font = ImageFont.truetype(font_path, max(1, int(round(size * self.scale))))
         mask = Image.new("L", (self.data.shape[1], self.data.shape[0]), 0)
         draw = ImageDraw.Draw(mask)
@@ -241,22 +238,16 @@ class Canvas:
         alpha = np.asarray(mask, np.float32) / 255.0
         rows = np.nonzero(alpha.max(axis=1))[0]
         cols = np.nonzero(alpha.max(axis=0))[0]
+        extent = (left / self.scale, (left + total) / self.scale)
         if rows.size == 0:
-            return
+            return extent
         sl = (slice(rows[0], rows[-1] + 1), slice(cols[0], cols[-1] + 1))
         X, Y, _ = self.grid((cols[0] / self.scale, rows[0] / self.scale,
                              (cols[-1] + 1) / self.scale, (rows[-1] + 1) / self.scale))
         self.paint(sl, alpha[sl] * self._eval(opacity, X, Y), self._eval(rgb, X, Y))
+        return extent
 
-    def composite(self, other, x, y):
-        """Draws another canvas of the same sample density with its top-left at (x, y) units."""
-        j0, i0 = int(round(y * self.scale)), int(round(x * self.scale))
-        h, w = other.data.shape[:2]
-        dst = self.data[j0:j0 + h, i0:i0 + w]
-        src = other.data[:dst.shape[0], :dst.shape[1]]
-        dst[...] = src + dst * (1.0 - src[..., 3:])
-
-    def pixels(self, dither_seed=1):
+    def pixels(self, dither=True, dither_seed=1):
         """Box-filters to output resolution, un-premultiplies and dithers to 8-bit RGBA."""
         s = self.ss
         h, w = self.data.shape[0] // s, self.data.shape[1] // s
@@ -265,7 +256,8 @@ class Canvas:
         rgb = np.where(a > 1e-6, p[..., :3] / np.maximum(a, 1e-6), 0.0)
         rng = np.random.default_rng(dither_seed)
         out = np.concatenate([rgb, a], axis=-1) * 255.0
-        out[..., :3] += rng.uniform(-0.5, 0.5, size=out[..., :3].shape)
+        if dither:
+            out[..., :3] += rng.uniform(-0.5, 0.5, size=out[..., :3].shape)
         out = np.clip(np.round(out), 0, 255).astype(np.uint8)
         out[..., :3] = np.where(out[..., 3:] == 0, 0, out[..., :3])
         return out
