@@ -98,6 +98,17 @@ target_link_libraries(KOL
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+if(WIN32)
+    # Debian's JUCE uses the system's libpng and libjpeg, but finds them with pkg-config only on
+    # Linux. The Windows build links the static ones of scripts/build-windows-deps.sh, which the
+    # toolchain file puts on pkg-config's path; zlib follows libpng for the static link order.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(KOL_IMAGE_LIBS REQUIRED libpng libjpeg)
+    target_include_directories(KOL PRIVATE ${KOL_IMAGE_LIBS_STATIC_INCLUDE_DIRS})
+    target_link_directories(KOL PUBLIC ${KOL_IMAGE_LIBS_STATIC_LIBRARY_DIRS})
+    target_link_libraries(KOL PRIVATE ${KOL_IMAGE_LIBS_STATIC_LIBRARIES})
+endif()
+
 # Gives an executable the shared code library and the JUCE headers and settings it was built with,
 # without compiling JUCE again.
 function(kol_use_core target)

@@ -1,5 +1,7 @@
 #include "processor/KolAudioProcessor.h"
 
+#include "state/PresetManager.h"
+
 const juce::String KolAudioProcessor::defaultPresetName { "Factory/Default" };
 
 namespace
@@ -45,6 +47,11 @@ KolAudioProcessor::KolAudioProcessor()
             parameters.addParameterListener (compareParameterIds[i], this);
     }
 
+    presetManager = std::make_unique<PresetManager> (parameters, "orlenk", "KOL",
+                                                     &stateLoadInProgress[0], &stateLoadInProgress[1],
+                                                     [this] (const juce::String& presetId) { presetLoaded (presetId); });
+    presetManager->loadDefaultPreset();
+
     const auto now = nowSeconds();
     lastAudioBlockTime.store (now);
     lastMeterDecayTime.store (now);
@@ -64,6 +71,7 @@ KolAudioProcessor::~KolAudioProcessor()
             parameters.removeParameterListener (compareParameterIds[i], this);
 
     stopTimer();
+    presetManager.reset();
 }
 
 //==============================================================================

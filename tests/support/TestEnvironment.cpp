@@ -11,6 +11,15 @@ juce::File& homeFolder()
     static juce::File folder;
     return folder;
 }
+
+void setEnvironment (const char* name, const juce::File& folder)
+{
+   #if JUCE_WINDOWS
+    _putenv_s (name, folder.getFullPathName().toRawUTF8());
+   #else
+    ::setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+   #endif
+}
 } // namespace
 
 void isolateUserFolders()
@@ -21,8 +30,8 @@ void isolateUserFolders()
     const auto config = home.getChildFile (".config");
     config.createDirectory();
 
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+    setEnvironment ("HOME", home);
+    setEnvironment ("XDG_CONFIG_HOME", config);
 }
 
 void removeIsolatedUserFolders()

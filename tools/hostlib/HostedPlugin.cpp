@@ -42,7 +42,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle,
 
 juce::File defaultBundle()
 {
-   #ifdef KOL_BUILT_VST3_BINARY
+   #if defined (KOL_BUILT_VST3_BINARY) && JUCE_WINDOWS
+    // Windows hosts load the library inside the bundle, KOL.vst3/Contents/x86_64-win/KOL.vst3.
+    return juce::File (KOL_BUILT_VST3_BINARY);
+   #elif defined (KOL_BUILT_VST3_BINARY)
     // The binary sits at KOL.vst3/Contents/<arch>/KOL.so; the bundle is two levels up.
     return juce::File (KOL_BUILT_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
    #else

@@ -4,6 +4,9 @@
 #include "HostedPlugin.h"
 #include "TestSignal.h"
 
+#include "processor/KolAudioProcessor.h"
+#include "state/PresetManager.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
@@ -15,6 +18,7 @@ struct Options
     juce::File plugin = kol::host::defaultBundle();
     juce::File input;
     juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile ("kol-render-out.wav");
+    juce::String preset;
     juce::StringPairArray settings;
     juce::StringArray settingOrder;
     double sampleRate = 48000.0;
@@ -25,9 +29,10 @@ struct Options
 void printUsage()
 {
     std::cout << "usage: kol-render [--plugin KOL.vst3] [--in input.wav] [--out output.wav]\n"
-                 "                  [--set id=value]... [--rate Hz] [--block N] [--seconds S]\n"
+                 "                  [--preset NAME] [--set id=value]... [--rate Hz] [--block N] [--seconds S]\n"
                  "Without --in a built-in signal of drum hits and a bass line is processed.\n"
-                 "Values are given as a host would type them, e.g. --set kolDriveDb=24 --set limiterButton=Aggro\n";
+                 "Values are given as a host would type them, e.g. --set kolDriveDb=24 --set limiterButton=Aggro\n"
+                 "A preset is named as in the preset browser, e.g. --preset \"Factory/Kick Click\"; --set values apply after it.\n";
 }
 
 bool parseOptions (const juce::StringArray& args, Options& options)
@@ -50,6 +55,7 @@ bool parseOptions (const juce::StringArray& args, Options& options)
         if (arg == "--plugin") options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--in") options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--out") options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--preset") options.preset = value;
         else if (arg == "--rate") options.sampleRate = juce::jlimit (8000.0, 384000.0, value.getDoubleValue());
         else if (arg == "--block") options.blockSize = juce::jlimit (16, 8192, value.getIntValue());
         else if (arg == "--seconds") options.seconds = juce::jlimit (0.1, 600.0, value.getDoubleValue());
@@ -104,6 +110,35 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, d
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
 }
 
+// JUCE's VST3 hosting takes a state as a "VST3PluginState" document whose "IComponent" child holds
+// the plug-in's own state data in base64.
+juce::MemoryBlock asHostedVst3State (const juce::MemoryBlock& processorState)
+{
+    juce::XmlElement document ("VST3PluginState");
+    document.createNewChildElement ("IComponent")->addTextElement (processorState.toBase64Encoding());
+
+    juce::MemoryBlock hostedState;
+    juce::AudioProcessor::copyXmlToBinary (document, hostedState);
+    return hostedState;
+}
+
+// Loads the preset into an instance of the plug-in's own processor through its preset manager, as
+// the editor does, and restores that instance's state into the hosted plug-in.
+bool applyPreset (juce::AudioPluginInstance& plugin, const juce::String& presetId)
+{
+    KolAudioProcessor processor;
+    auto& presets = *processor.getPresetManager();
+    const auto file = presets.resolvePresetId (presetId);
+
+    if (! file.existsAsFile() || ! presets.loadPresetFile (file))
+        return false;
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    kol::host::restoreState (plugin, asHostedVst3State (state));
+    return true;
+}
+
 void printLevels (const char* label, const juce::AudioBuffer<float>& buffer)
 {
     float peak = 0.0f;
@@ -149,6 +184,22 @@ int run (const Options& options)
     }
 
     std::cout << "Loaded " << plugin->getName() << " (" << options.plugin.getFullPathName() << ")\n";
+
+    if (options.preset.isNotEmpty())
+    {
+        if (! applyPreset (*plugin, options.preset))
+        {
+            std::cerr << "cannot load preset " << options.preset << "\n";
+            return 1;
+        }
+
+        std::cout << "  Preset " << options.preset << ":";
+
+        for (auto* parameter : plugin->getParameters())
+            std::cout << " " << parameter->getName (64) << " " << parameter->getCurrentValueAsText() << ";";
+
+        std::cout << "\n";
+    }
 
     for (const auto& id : options.settingOrder)
     {

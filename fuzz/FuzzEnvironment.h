@@ -1,0 +1,13 @@
+#pragma once
+
+#include "processor/KolAudioProcessor.h"
+
+namespace kol::fuzz
+{
+// The processor that every input of a target runs against: created once, with JUCE initialised and
+// HOME in a private temporary folder, and kept for the whole run.
+KolAudioProcessor& sharedProcessor();
+
+// Ends the run with a crash report when an invariant does not hold.
+void require (bool condition, const char* what);
+} // namespace kol::fuzz

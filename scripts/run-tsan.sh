@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the unit tests with ThreadSanitizer (clang-14) into build/tsan and runs the concurrency
+# tests: slot switches, state saves and restores and host automation on different threads while
+# audio is processed. Exits non-zero on any reported race in our code (reports that lie wholly
+# inside the framework are listed in tests/tsan.supp).
+#
+#   scripts/run-tsan.sh
+#   KOL_TSAN_FILTER='StateConcurrency.*:CompareSlots.*' scripts/run-tsan.sh
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/tsan"
+jobs="${KOL_BUILD_JOBS:-4}"
+filter="${KOL_TSAN_FILTER:-StateConcurrency.*}"
+
+if ! command -v clang++-14 >/dev/null 2>&1; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-14 libclang-rt-14-dev
+fi
+
+export CCACHE_BASEDIR="$root"
+
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKOL_SANITIZER=thread \
+    -DKOL_BUILD_TESTS=ON -DKOL_BUILD_BENCHMARKS=OFF
+cmake --build "$build" -j "$jobs" --target kol_tests
+
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+
+# ThreadSanitizer of clang 14 cannot map its shadow memory with the address randomisation of newer
+# kernels; run without it where setarch allows.
+runner=()
+if setarch "$(uname -m)" -R true >/dev/null 2>&1; then
+    runner=(setarch "$(uname -m)" -R)
+fi
+
+"${runner[@]}" "$build/tests/kol_tests" --gtest_filter="$filter"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "processor/dsp/StereoPair.h"
+
+#include <array>
+#include <cstddef>
+
+namespace kol::dsp
+{
+// One second-order section for two channels that share one set of coefficients. The arithmetic is
+// that of juce::dsp::IIR::Filter<float> (transposed direct form II), kept inline for the sample loop.
+class StereoBiquad
+{
+public:
+    // A design in the framework's array form (b0, b1, b2, a0, a1, a2), normalised by a0.
+    void setDesign (const std::array<float, 6>& design) noexcept
+    {
+        const auto a0 = design[3];
+        const auto a0Inverse = a0 != 0.0f ? 1.0f / a0 : 0.0f;
+
+        b0 = design[0] * a0Inverse;
+        b1 = design[1] * a0Inverse;
+        b2 = design[2] * a0Inverse;
+        a1 = design[4] * a0Inverse;
+        a2 = design[5] * a0Inverse;
+    }
+
+    // A design whose output equals its input.
+    void setPassThrough() noexcept { setDesign ({ 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f }); }
+
+    void reset() noexcept { state = {}; }
+
+    float processSample (int channel, float input) noexcept
+    {
+        auto& s = state[(std::size_t) channel];
+        const auto output = b0 * input + s[0];
+        s[0] = b1 * input - a1 * output + s[1];
+        s[1] = b2 * input - a2 * output;
+        return output;
+    }
+
+    std::array<float, 5> getCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
+
+private:
+    friend class StereoBiquadPair;
+
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    std::array<std::array<float, 2>, 2> state {};
+};
+
+// Both channels of a StereoBiquad at once, for a run of samples with fixed coefficients; the state
+// goes back with storeTo().
+class StereoBiquadPair
+{
+public:
+    explicit StereoBiquadPair (const StereoBiquad& f) noexcept
+        : b0 (splat (f.b0)), b1 (splat (f.b1)), b2 (splat (f.b2)), a1 (splat (f.a1)), a2 (splat (f.a2)),
+          s0 (pairOf (f.state[0][0], f.state[1][0])), s1 (pairOf (f.state[0][1], f.state[1][1]))
+    {
+    }
+
+    forcedinline StereoPair processSample (StereoPair input) noexcept
+    {
+        const auto output = b0 * input + s0;
+        s0 = b1 * input - a1 * output + s1;
+        s1 = b2 * input - a2 * output;
+        return output;
+    }
+
+    void storeTo (StereoBiquad& f, int numChannels) const noexcept
+    {
+        f.state[0] = { leftOf (s0), leftOf (s1) };
+
+        if (numChannels == 2)
+            f.state[1] = { rightOf (s0), rightOf (s1) };
+    }
+
+private:
+    StereoPair b0, b1, b2, a1, a2, s0, s1;
+};
+} // namespace kol::dsp

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace kol::dsp
+{
+using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+// Ramp lengths in seconds. Some are decimal constants, others the same decimals first rounded to
+// single precision; the ramp is floor(sampleRate * seconds) steps.
+namespace rampSeconds
+{
+inline constexpr double filterCutoff = 0.02;
+inline constexpr double highPassWeight = 0.04;
+inline constexpr double lowPassWeight = 0.02;
+inline constexpr double placement = 0.02;
+inline constexpr double parameter = (double) 0.02f;
+inline constexpr double limiter = (double) 0.023f;
+inline constexpr double polarity = (double) 0.05f;
+} // namespace rampSeconds
+
+// The seventeen linear ramps of the signal chain.
+struct ChainSmoothers
+{
+    LinearSmoother highPassCutoff, lowPassCutoff, highPassOn, lowPassOn, placement;
+    LinearSmoother drive, frequency, amount, inputGain, outputGain, mix, engaged;
+    LinearSmoother limiterOn, releaseCoefficient, dualMono, delay, polarity;
+
+    bool anyRamping() const noexcept;
+};
+
+// Gives the smoother its ramp length and sets it to the value with no ramp running.
+void settleSmoother (LinearSmoother& smoother, double sampleRate, double seconds, float value) noexcept;
+
+// Advances one step and tells whether a running ramp ended with it.
+inline bool advanceAndNoteEnd (LinearSmoother& smoother, float& value) noexcept
+{
+    const auto wasRamping = smoother.isSmoothing();
+    value = smoother.getNextValue();
+    return wasRamping && ! smoother.isSmoothing();
+}
+} // namespace kol::dsp

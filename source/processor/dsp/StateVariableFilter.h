@@ -1,0 +1,146 @@
+#pragma once
+
+#include "processor/dsp/StereoPair.h"
+
+#include <array>
+#include <cstddef>
+
+namespace kol::dsp
+{
+enum class FilterResponse
+{
+    lowPass,
+    highPass
+};
+
+struct StateVariableCoefficients
+{
+    float g = 0.0f, h = 0.0f, R2 = 0.0f;
+
+    // The coefficients juce::dsp::StateVariableTPTFilter<float> computes for a cutoff and resonance.
+    static StateVariableCoefficients design (double sampleRate, float cutoff, float resonance) noexcept;
+};
+
+// A two-channel TPT state-variable filter of one response. Coefficients and state follow
+// juce::dsp::StateVariableTPTFilter<float> exactly; it is all inline so that a filter can live in
+// a local copy during the sample loop.
+template <FilterResponse response>
+class StateVariableFilter
+{
+public:
+    StateVariableFilter() noexcept { update(); }
+
+    void prepare (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        reset();
+        update();
+    }
+
+    void reset() noexcept
+    {
+        s1 = {};
+        s2 = {};
+    }
+
+    void setCutoffFrequency (float hz) noexcept
+    {
+        cutoff = hz;
+        update();
+    }
+
+    void setResonance (float newResonance) noexcept
+    {
+        resonance = newResonance;
+        update();
+    }
+
+    // Takes coefficients already designed for this filter's sample rate and resonance.
+    void setCutoffFrequency (float hz, StateVariableCoefficients designed) noexcept
+    {
+        cutoff = hz;
+        coefficients = designed;
+    }
+
+    float getCutoffFrequency() const noexcept { return cutoff; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    float getResonance() const noexcept { return resonance; }
+
+    float processSample (int channel, float input) noexcept
+    {
+        auto& z1 = s1[(std::size_t) channel];
+        auto& z2 = s2[(std::size_t) channel];
+        const auto [g, h, R2] = coefficients;
+
+        const auto yHP = h * (input - z1 * (g + R2) - z2);
+        const auto yBP = yHP * g + z1;
+        z1 = yHP * g + yBP;
+
+        const auto yLP = yBP * g + z2;
+        z2 = yBP * g + yLP;
+
+        if constexpr (response == FilterResponse::highPass)
+            return yHP;
+        else
+            return yLP;
+    }
+
+private:
+    template <FilterResponse>
+    friend class StateVariablePair;
+
+    void update() noexcept { coefficients = StateVariableCoefficients::design (sampleRate, cutoff, resonance); }
+
+    StateVariableCoefficients coefficients;
+    std::array<float, 2> s1 {}, s2 {};
+    double sampleRate = 44100.0;
+    float cutoff = 1000.0f;
+    float resonance = 0.70710677f;
+};
+
+// Both channels of a StateVariableFilter at once, for a run of samples with fixed coefficients; the
+// state goes back with storeTo().
+template <FilterResponse response>
+class StateVariablePair
+{
+public:
+    explicit StateVariablePair (const StateVariableFilter<response>& f) noexcept
+        : g (splat (f.coefficients.g)), h (splat (f.coefficients.h)), gPlusR2 (splat (f.coefficients.g + f.coefficients.R2)),
+          s1 (pairOf (f.s1[0], f.s1[1])), s2 (pairOf (f.s2[0], f.s2[1]))
+    {
+    }
+
+    forcedinline StereoPair processSample (StereoPair input) noexcept
+    {
+        const auto yHP = h * (input - s1 * gPlusR2 - s2);
+        const auto yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+
+        const auto yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+
+        if constexpr (response == FilterResponse::highPass)
+            return yHP;
+        else
+            return yLP;
+    }
+
+    void storeTo (StateVariableFilter<response>& f, int numChannels) const noexcept
+    {
+        f.s1[0] = leftOf (s1);
+        f.s2[0] = leftOf (s2);
+
+        if (numChannels == 2)
+        {
+            f.s1[1] = rightOf (s1);
+            f.s2[1] = rightOf (s2);
+        }
+    }
+
+private:
+    StereoPair g, h, gPlusR2, s1, s2;
+};
+
+using HighPassFilter = StateVariableFilter<FilterResponse::highPass>;
+using LowPassFilter = StateVariableFilter<FilterResponse::lowPass>;
+} // namespace kol::dsp

@@ -1,0 +1,583 @@
+#include "processor/ParameterReading.h"
+#include "processor/dsp/BandPassDesign.h"
+#include "processor/dsp/OutputLimiter.h"
+#include "processor/dsp/PedalFilterBank.h"
+#include "support/AudioEngineTestSupport.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+using namespace kol::test;
+
+namespace
+{
+struct Settings
+{
+    const char* name;
+    int numChannels;
+    std::vector<std::pair<const char*, float>> values;
+};
+
+void applySettings (KolAudioProcessor& processor, const Settings& settings)
+{
+    for (const auto& [id, value] : settings.values)
+        setPlainValue (processor, id, value);
+}
+
+// A plain reading of the chain for settings that do not change, built from the framework's own
+// filters, delay line and std::tanh.
+class ReferenceChain
+{
+public:
+    ReferenceChain (const kol::dsp::ChainParameters& p, double sampleRate, int channels)
+        : numChannels (channels), fsf ((float) sampleRate)
+    {
+        using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
+        const auto design = [] (const std::array<float, 6>& values)
+        { return juce::dsp::IIR::Coefficients<float>::Ptr (new juce::dsp::IIR::Coefficients<float> (values)); };
+
+        const std::array<juce::dsp::IIR::Coefficients<float>::Ptr, 4> stages {
+            design (Designs::makeHighPass (sampleRate, 20.0f, 0.7f)),
+            design (Designs::makeHighPass (sampleRate, 12.0f, 0.707f)),
+            design (Designs::makeBandPass ((double) fsf, std::clamp (p.frequencyHz, 30.0f, 5000.0f),
+                                           kol::dsp::bandPassQForDrive (p.driveDb))),
+            design (Designs::makeLowPass (sampleRate, std::min (fsf * 0.49f, 20000.0f), 0.7f))
+        };
+
+        for (size_t s = 0; s < stages.size(); ++s)
+            for (auto& filter : filters[s])
+                filter = juce::dsp::IIR::Filter<float> (stages[s]);
+
+        const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
+
+        for (auto* f : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        {
+            f->prepare (spec);
+            f->setResonance (0.70710677f);
+        }
+
+        preHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        postHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        preLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        postLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+
+        for (auto* f : { &preHighPass, &postHighPass })
+            f->setCutoffFrequency (kol::params::sanitiseHighPassCutoff (p.highPassHz));
+        for (auto* f : { &preLowPass, &postLowPass })
+            f->setCutoffFrequency (kol::params::sanitiseLowPassCutoff (p.lowPassHz, fsf));
+
+        const auto maxDelay = (int) std::ceil (fsf * 0.006f);
+        delay.setMaximumDelayInSamples (maxDelay + 8);
+        delay.prepare (spec);
+        delay.setDelay (std::clamp (fsf * (p.delayMs * 0.001f), 0.0f, (float) maxDelay));
+
+        inputGain = std::pow (10.0f, p.inputGainDb * 0.05f);
+        outputGain = std::pow (10.0f, p.outputGainDb * 0.05f);
+        driveGain = std::pow (10.0f, p.driveDb * 0.05f);
+        engaged = p.bypassOn ? 0.0f : 1.0f;
+        wet = std::clamp (p.mixPercent / 100.0f * engaged, 0.0f, 1.0f);
+        placement = p.filterPlacement == 1 ? 1.0f : 0.0f;
+        highPassOn = kol::params::highPassIsOn (p.highPassHz) ? 1.0f : 0.0f;
+        lowPassOn = kol::params::lowPassIsOn (p.lowPassHz) ? 1.0f : 0.0f;
+        amount = p.amount;
+        polarity = p.phaseFlipped ? -1.0f : 1.0f;
+        limiterOn = p.limiterMode != 0;
+        release = kol::dsp::limiterReleaseCoefficient (p.limiterMode, fsf);
+        blend = numChannels == 2 && p.channelMode == 1 ? 1.0f : (numChannels == 2 ? 0.0f : 1.0f);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            float x[2] {}, y[2] {};
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                x[c] = buffer.getSample (c, i);
+                x[c] = std::isfinite (x[c]) ? x[c] : 0.0f;
+                y[c] = chain (c, x[c]);
+            }
+
+            if (limiterOn)
+                limit (y);
+
+            for (int c = 0; c < numChannels; ++c)
+                buffer.setSample (c, i, x[c] * (1.0f - wet) + y[c] * wet);
+        }
+    }
+
+private:
+    float filterPair (juce::dsp::StateVariableTPTFilter<float>& hpFilter, juce::dsp::StateVariableTPTFilter<float>& lpFilter,
+                      int c, float v, float weight)
+    {
+        const auto hp = hpFilter.processSample (c, v);
+        const auto a = v + (hp - v) * highPassOn;
+        const auto lp = lpFilter.processSample (c, a);
+        return v + ((lp - a) * lowPassOn + a - v) * weight;
+    }
+
+    float chain (int c, float x)
+    {
+        const auto s = x * inputGain;
+        auto v = s;
+
+        if (1.0f - placement > 1.0e-6f)
+            v = filterPair (preHighPass, preLowPass, c, v, 1.0f - placement);
+
+        v = filters[0][(size_t) c].processSample (v);
+        v = v * driveGain;
+        v = filters[1][(size_t) c].processSample (v);
+        v = filters[2][(size_t) c].processSample (v);
+        v = filters[3][(size_t) c].processSample (v);
+
+        if (engaged > 1.0e-6f)
+            v = std::tanh (v);
+
+        if (placement > 1.0e-6f)
+            v = filterPair (postHighPass, postLowPass, c, v, placement);
+
+        delay.pushSample (c, v);
+        const auto p = delay.popSample (c) * polarity;
+        const auto y = s + amount * p;
+        return y * outputGain;
+    }
+
+    static float target (float x)
+    {
+        return std::abs (x) > kol::dsp::limiterThreshold ? kol::dsp::limiterThreshold / std::abs (x) : 1.0f;
+    }
+
+    float step (float g, float t) const { return g > t ? t : (1.0f - release) * t + g * release; }
+    static float clip (float v) { return std::clamp (v, -kol::dsp::limiterCeiling, kol::dsp::limiterCeiling); }
+
+    void limit (float (&y)[2])
+    {
+        // Fully enabled (enable amount 1).
+        if (numChannels == 1)
+        {
+            gains[0] = step (gains[0], target (y[0]));
+            y[0] = (clip (y[0] * gains[0]) - y[0]) * 1.0f + y[0];
+            return;
+        }
+
+        const auto L = y[0], R = y[1];
+        gains[0] = step (gains[0], target (L));
+        gains[1] = step (gains[1], target (R));
+        gains[2] = step (gains[2], std::abs (L) > std::abs (R) ? target (L) : target (R));
+        y[0] = ((clip (L * gains[2]) * (1.0f - blend) + clip (L * gains[0]) * blend) - L) * 1.0f + L;
+        y[1] = ((clip (R * gains[2]) * (1.0f - blend) + clip (R * gains[1]) * blend) - R) * 1.0f + R;
+    }
+
+    int numChannels;
+    float fsf;
+    std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 4> filters;
+    juce::dsp::StateVariableTPTFilter<float> preHighPass, preLowPass, postHighPass, postLowPass;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay;
+    float inputGain, outputGain, driveGain, engaged, wet, placement, highPassOn, lowPassOn, amount, polarity, release, blend;
+    bool limiterOn;
+    std::array<float, 3> gains { 1.0f, 1.0f, 1.0f };
+};
+
+kol::dsp::ChainParameters parametersOf (KolAudioProcessor& processor)
+{
+    kol::dsp::ChainParameters p;
+    p.bypassOn = plainValue (processor, "bypassOn") > 0.5f;
+    p.inputGainDb = plainValue (processor, "inputGain");
+    p.outputGainDb = plainValue (processor, "outputGain");
+    p.driveDb = plainValue (processor, "kolDriveDb");
+    p.frequencyHz = plainValue (processor, "kolFreq");
+    p.amount = plainValue (processor, "kolAmount");
+    p.limiterMode = (int) plainValue (processor, "limiterButton");
+    p.channelMode = (int) plainValue (processor, "channelMode");
+    p.filterPlacement = (int) plainValue (processor, "filterButton");
+    p.highPassHz = plainValue (processor, "hpfHz");
+    p.lowPassHz = plainValue (processor, "lpfHz");
+    p.phaseFlipped = plainValue (processor, "wetPolarity") > 0.5f;
+    p.delayMs = plainValue (processor, "msDelayForPhase");
+    p.mixPercent = plainValue (processor, "globalMix");
+    return p;
+}
+} // namespace
+
+//==============================================================================
+TEST (SignalChain, SteadySettingsGiveExactlyThePlainReadingOfTheChain)
+{
+    const std::vector<Settings> cases {
+        { "defaults stereo", 2, {} },
+        { "defaults mono", 1, {} },
+        { "post filters, safe limiter, delay, flip", 2,
+          { { "filterButton", 1 }, { "hpfHz", 120 }, { "lpfHz", 8000 }, { "limiterButton", 1 },
+            { "msDelayForPhase", 1.37f }, { "wetPolarity", 1 }, { "kolDriveDb", 30 }, { "kolFreq", 300 },
+            { "kolAmount", 0.8f }, { "inputGain", 6 }, { "outputGain", -3 }, { "globalMix", 70 } } },
+        { "pre filters, aggro, dual mono", 2,
+          { { "hpfHz", 40 }, { "lpfHz", 12000 }, { "limiterButton", 2 }, { "channelMode", 1 },
+            { "inputGain", 12 }, { "kolDriveDb", 6 }, { "kolFreq", 4000 }, { "msDelayForPhase", 6 } } },
+        { "mono aggro with filters", 1,
+          { { "hpfHz", 300 }, { "limiterButton", 2 }, { "inputGain", 20 }, { "kolAmount", 1 } } },
+        { "bypassed", 2, { { "bypassOn", 1 }, { "inputGain", 30 }, { "outputGain", 30 } } },
+    };
+
+    for (const auto& settings : cases)
+    {
+        SCOPED_TRACE (settings.name);
+        KolAudioProcessor processor;
+        applySettings (processor, settings);
+        prepareProcessor (processor, settings.numChannels, 44100.0, 512);
+
+        auto input = makeSignal (settings.numChannels, 4096, 1.2f);
+        auto processed = input;
+        processInBlocks (processor, processed, 512);
+
+        ReferenceChain reference (parametersOf (processor), 44100.0, settings.numChannels);
+        auto expected = input;
+        reference.process (expected);
+
+        EXPECT_TRUE (bitIdentical (processed, expected));
+    }
+}
+
+TEST (SignalChain, BypassOrZeroMixGivesTheInputBitForBit)
+{
+    for (const auto& settings : std::vector<Settings> { { "mix 0", 2, { { "globalMix", 0 }, { "inputGain", 30 } } },
+                                                        { "bypass", 2, { { "bypassOn", 1 }, { "outputGain", 30 } } } })
+    {
+        SCOPED_TRACE (settings.name);
+        KolAudioProcessor processor;
+        prepareProcessor (processor, 2, 48000.0, 256);
+
+        // Switched on while running: the change fades over 20 ms, then the input passes untouched.
+        applySettings (processor, settings);
+        auto fade = makeSignal (2, 2048, 0.8f, 3);
+        processInBlocks (processor, fade, 256);
+
+        const auto input = makeSignal (2, 4096, 0.8f, 4);
+        auto processed = input;
+        processInBlocks (processor, processed, 256);
+        EXPECT_TRUE (bitIdentical (processed, input));
+    }
+}
+
+TEST (SignalChain, ANonFiniteInputSampleIsProcessedAsZero)
+{
+    for (const auto mix : { 0.0f, 100.0f })
+    {
+        SCOPED_TRACE (mix);
+        KolAudioProcessor withNaN, withZero;
+
+        for (auto* p : { &withNaN, &withZero })
+        {
+            setPlainValue (*p, "globalMix", mix);
+            prepareProcessor (*p, 2, 44100.0, 128);
+        }
+
+        auto a = makeSignal (2, 512);
+        auto b = a;
+        a.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+        a.setSample (1, 200, std::numeric_limits<float>::infinity());
+        b.setSample (0, 100, 0.0f);
+        b.setSample (1, 200, 0.0f);
+
+        processInBlocks (withNaN, a, 128);
+        processInBlocks (withZero, b, 128);
+
+        EXPECT_TRUE (bitIdentical (a, b));
+
+        if (mix == 0.0f)
+        {
+            EXPECT_EQ (a.getSample (0, 100), 0.0f);
+        }
+    }
+}
+
+TEST (SignalChain, ALargeBlockIsProcessedAsPreparedSizeChunks)
+{
+    KolAudioProcessor whole, chunked;
+
+    for (auto* p : { &whole, &chunked })
+    {
+        setPlainValue (*p, "limiterButton", 1);
+        prepareProcessor (*p, 2, 44100.0, 256);
+        // A ramp running across the chunks.
+        setPlainValue (*p, "kolDriveDb", 33);
+        setPlainValue (*p, "kolFreq", 200);
+    }
+
+    auto a = makeSignal (2, 1000, 1.5f);
+    auto b = a;
+    processInBlocks (whole, a, 1000);
+    processInBlocks (chunked, b, 256); // 256, 256, 256, 232
+
+    EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_EQ (whole.getInputMeterLevel(), chunked.getInputMeterLevel());
+    EXPECT_EQ (whole.getOutputMeterLevel(), chunked.getOutputMeterLevel());
+    EXPECT_EQ (Access::outputPeakLevel (whole), Access::outputPeakLevel (chunked));
+}
+
+TEST (SignalChain, ChannelsPastTheSecondAreLeftAlone)
+{
+    KolAudioProcessor processor;
+    prepareProcessor (processor, 2, 44100.0, 512);
+
+    const auto input = makeSignal (3, 512);
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (0, std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), sizeof (float) * 512));
+    EXPECT_NE (0, std::memcmp (buffer.getReadPointer (0), input.getReadPointer (0), sizeof (float) * 512));
+}
+
+TEST (SignalChain, UnpreparedOrReleasedProcessorOutputsSilenceAndLeavesTheMeters)
+{
+    KolAudioProcessor processor;
+    juce::MidiBuffer midi;
+
+    auto buffer = makeSignal (2, 256);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+
+    prepareProcessor (processor, 2, 44100.0, 256);
+    processor.releaseResources();
+    const auto stamp = Access::lastAudioBlockTime (processor);
+
+    buffer = makeSignal (2, 256);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    EXPECT_EQ (processor.getInputMeterLevel(), 0.0f);
+    EXPECT_EQ (Access::lastAudioBlockTime (processor), stamp);
+}
+
+TEST (SignalChain, StateLoadPassesAudioThroughAndStillMovesTheMeters)
+{
+    KolAudioProcessor processor;
+    prepareProcessor (processor, 2, 44100.0, 512);
+    Access::firstStateLoadFlag (processor) = true;
+
+    auto input = makeSignal (2, 512, 0.5f);
+    input.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    input.setSample (1, 7, 0.0f);
+    EXPECT_TRUE (bitIdentical (buffer, input));
+    EXPECT_EQ (Access::outputPeakLevel (processor), input.getMagnitude (0, 512));
+    EXPECT_GT (processor.getInputMeterLevel(), 0.0f);
+
+    // The frozen chain resumes from its prepared state once the load is over.
+    Access::firstStateLoadFlag (processor) = false;
+    buffer = input;
+    processor.processBlock (buffer, midi);
+    EXPECT_FALSE (bitIdentical (buffer, input));
+}
+
+TEST (SignalChain, PreparationRepairsNonsenseArguments)
+{
+    struct Case
+    {
+        double sampleRate;
+        int blockSize;
+        int expectedMaxDelay; // ceil(0.006 * rate)
+        int expectedBlockSize;
+    };
+
+    const Case cases[] { { 0.0, 512, 265, 512 },
+                         { std::numeric_limits<double>::quiet_NaN(), 512, 265, 512 },
+                         { 7999.0, 0, 265, 64 },
+                         { 8000.0, -5, 48, 64 },
+                         { 48000.0, 1, 288, 1 },
+                         { 192000.0, 4096, 1152, 4096 },
+                         { 2.0e6, 64, 8192, 64 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        KolAudioProcessor processor;
+        processor.prepareToPlay (c.sampleRate, c.blockSize);
+        EXPECT_EQ (Access::chain (processor).getMaxDelaySamples(), c.expectedMaxDelay);
+        EXPECT_EQ (Access::chain (processor).getDelayCapacity(), c.expectedMaxDelay + 8);
+        EXPECT_EQ (Access::preparedBlockSize (processor), c.expectedBlockSize);
+    }
+}
+
+TEST (SignalChain, RampLengthsFollowTheSampleRate)
+{
+    using Smoothers = kol::dsp::ChainSmoothers;
+
+    struct Ramp
+    {
+        const char* name;
+        kol::dsp::LinearSmoother Smoothers::*smoother;
+        int steps44100, steps48000;
+    };
+
+    const Ramp ramps[] {
+        { "high-pass cutoff", &Smoothers::highPassCutoff, 882, 960 },
+        { "low-pass cutoff", &Smoothers::lowPassCutoff, 882, 960 },
+        { "high-pass weight", &Smoothers::highPassOn, 1764, 1920 },
+        { "low-pass weight", &Smoothers::lowPassOn, 882, 960 },
+        { "placement", &Smoothers::placement, 882, 960 },
+        { "drive", &Smoothers::drive, 881, 959 },
+        { "frequency", &Smoothers::frequency, 881, 959 },
+        { "amount", &Smoothers::amount, 881, 959 },
+        { "input gain", &Smoothers::inputGain, 881, 959 },
+        { "output gain", &Smoothers::outputGain, 881, 959 },
+        { "mix", &Smoothers::mix, 881, 959 },
+        { "engaged", &Smoothers::engaged, 881, 959 },
+        { "limiter on", &Smoothers::limiterOn, 1014, 1104 },
+        { "release", &Smoothers::releaseCoefficient, 1014, 1104 },
+        { "dual mono", &Smoothers::dualMono, 1014, 1104 },
+        { "delay", &Smoothers::delay, 1014, 1104 },
+        { "polarity", &Smoothers::polarity, 2205, 2400 },
+    };
+
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        KolAudioProcessor processor;
+        processor.prepareToPlay (sampleRate, 512);
+        const auto& smoothers = Access::chain (processor).getSmoothers();
+        EXPECT_FALSE (smoothers.anyRamping());
+
+        for (const auto& ramp : ramps)
+        {
+            SCOPED_TRACE (ramp.name);
+            auto smoother = smoothers.*(ramp.smoother);
+            smoother.setTargetValue (smoother.getTargetValue() + 1.0f);
+
+            int steps = 0;
+            while (smoother.isSmoothing() && steps < 100000)
+            {
+                smoother.getNextValue();
+                ++steps;
+            }
+
+            EXPECT_EQ (steps, sampleRate == 44100.0 ? ramp.steps44100 : ramp.steps48000);
+        }
+    }
+}
+
+TEST (SignalChain, FixedFilterDesignsAndBandPassQ)
+{
+    EXPECT_EQ (kol::dsp::topLowPassCutoff (32000.0f), 15680.0f);
+    EXPECT_EQ (kol::dsp::topLowPassCutoff (192000.0f), 20000.0f);
+
+    KolAudioProcessor processor;
+    processor.prepareToPlay (32000.0, 512);
+    kol::dsp::StereoBiquad expected;
+    expected.setDesign (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (32000.0, 15680.0f, 0.7f));
+    EXPECT_EQ (Access::chain (processor).getPedalFilters().topLowPass.getCoefficients(), expected.getCoefficients());
+
+    const std::pair<float, float> qByDrive[] { { 0.0f, 0.4f }, { 12.0f, 0.4f }, { 18.0f, 0.7f }, { 24.0f, 1.0f }, { 36.0f, 1.0f } };
+
+    for (const auto& [drive, q] : qByDrive)
+        EXPECT_FLOAT_EQ (kol::dsp::bandPassQForDrive (drive), q) << drive;
+}
+
+TEST (SignalChain, EveryPreparationDesignsTheBandPassOnTheNextBlock)
+{
+    KolAudioProcessor processor;
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        prepareProcessor (processor, 2, 44100.0, 64);
+        EXPECT_EQ (Access::chain (processor).getPedalFilters().driveBandPass.getCoefficients(),
+                   (std::array<float, 5> { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
+
+        auto buffer = makeSignal (2, 64);
+        processor.processBlock (buffer, midi);
+
+        kol::dsp::StereoBiquad expected;
+        expected.setDesign (juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (44100.0, 1000.0f,
+                                                                                     kol::dsp::bandPassQForDrive (18.0f)));
+        EXPECT_EQ (Access::chain (processor).getPedalFilters().driveBandPass.getCoefficients(), expected.getCoefficients());
+    }
+}
+
+TEST (SignalChain, MonoDualMonoSettlesSoTheFastPathIsTaken)
+{
+    KolAudioProcessor processor;
+    setPlainValue (processor, "channelMode", 1);
+    prepareProcessor (processor, 1, 44100.0, 512);
+    EXPECT_TRUE (Access::chain (processor).isDualMonoActive());
+
+    auto buffer = makeSignal (1, 512);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_FALSE (Access::chain (processor).getSmoothers().anyRamping());
+}
+
+TEST (SignalChain, SwitchingChannelModeHandsTheLimiterGainsOver)
+{
+    KolAudioProcessor processor;
+    setPlainValue (processor, "limiterButton", 1);
+    prepareProcessor (processor, 2, 44100.0, 512);
+    juce::MidiBuffer midi;
+
+    // Loud left, quiet right: the linked gain follows the left channel.
+    juce::AudioBuffer<float> loud (2, 512);
+    for (int i = 0; i < 512; ++i)
+    {
+        loud.setSample (0, i, i % 2 == 0 ? 4.0f : -4.0f);
+        loud.setSample (1, i, 0.01f);
+    }
+    processor.processBlock (loud, midi);
+
+    const auto before = Access::chain (processor).getLimiterGains();
+    ASSERT_LT (before.linked, 0.5f);
+    ASSERT_GT (before.right, 0.99f);
+
+    // To per-channel: both channel gains start from the linked gain, so with silence they stay equal.
+    setPlainValue (processor, "channelMode", 1);
+    juce::AudioBuffer<float> silence (2, 64);
+    silence.clear();
+    processor.processBlock (silence, midi);
+
+    const auto perChannel = Access::chain (processor).getLimiterGains();
+    EXPECT_EQ (perChannel.left, perChannel.right);
+    EXPECT_LT (perChannel.right, 0.5f);
+
+    // Back to linked: the linked gain takes the smaller channel gain.
+    juce::AudioBuffer<float> quietLeft (2, 512);
+    for (int i = 0; i < 512; ++i)
+    {
+        quietLeft.setSample (0, i, 0.0f);
+        quietLeft.setSample (1, i, i % 2 == 0 ? 8.0f : -8.0f);
+    }
+    processor.processBlock (quietLeft, midi);
+    const auto dual = Access::chain (processor).getLimiterGains();
+    ASSERT_LT (dual.right, dual.left);
+
+    setPlainValue (processor, "channelMode", 0);
+    silence.clear();
+    processor.processBlock (silence, midi);
+    const auto linked = Access::chain (processor).getLimiterGains();
+    EXPECT_EQ (linked.linked, linked.right);
+}
+
+TEST (SignalChain, FirstPreparationSeedsOnlyEmptySlots)
+{
+    KolAudioProcessor processor;
+    ASSERT_TRUE (Access::slotBlob (processor, 0).isEmpty());
+
+    juce::MemoryBlock restored;
+    setPlainValue (processor, "kolDriveDb", 3.0f);
+    processor.captureCurrentState (restored);
+    Access::setSlotBlob (processor, 1, restored);
+
+    setPlainValue (processor, "kolDriveDb", 27.0f);
+    juce::MemoryBlock current;
+    processor.captureCurrentState (current);
+
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (Access::slotBlob (processor, 0), current);
+    EXPECT_EQ (Access::slotBlob (processor, 1), restored);
+
+    // Later preparations leave the slots alone.
+    Access::setSlotBlob (processor, 0, {});
+    processor.prepareToPlay (48000.0, 256);
+    EXPECT_TRUE (Access::slotBlob (processor, 0).isEmpty());
+}
