@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -131,9 +133,15 @@ void LoudThenDigitalSilence (benchmark::State& state)
 
     reportFrames (state, blockSize * (silentBlocks + 1));
 }
+
+// The machine may be shared: with --benchmark_repetitions the fastest run is reported too.
+double fastest (const std::vector<double>& runs)
+{
+    return *std::min_element (runs.begin(), runs.end());
+}
 } // namespace
 
-BENCHMARK (FastPathDefaults);
-BENCHMARK (FastPathFiltersLimiterDelay)->Arg (0)->Arg (1)->ArgName ("post");
-BENCHMARK (PerSamplePathAutomated);
-BENCHMARK (LoudThenDigitalSilence);
+BENCHMARK (FastPathDefaults)->ComputeStatistics ("min", fastest);
+BENCHMARK (FastPathFiltersLimiterDelay)->Arg (0)->Arg (1)->ArgName ("post")->ComputeStatistics ("min", fastest);
+BENCHMARK (PerSamplePathAutomated)->ComputeStatistics ("min", fastest);
+BENCHMARK (LoudThenDigitalSilence)->ComputeStatistics ("min", fastest);

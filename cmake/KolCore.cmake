@@ -103,7 +103,11 @@ if(WIN32)
     # Linux. The Windows build links the static ones of scripts/build-windows-deps.sh, which the
     # toolchain file puts on pkg-config's path; zlib follows libpng for the static link order.
     find_package(PkgConfig REQUIRED)
-    pkg_check_modules(KOL_IMAGE_LIBS REQUIRED libpng libjpeg)
+    pkg_check_modules(KOL_IMAGE_LIBS libpng libjpeg)
+    if(NOT KOL_IMAGE_LIBS_FOUND)
+        message(FATAL_ERROR "No Windows libpng/libjpeg: build them with scripts/build-windows-deps.sh "
+                            "and pass -DKOL_WINDOWS_DEPS_PREFIX=build/win-deps/prefix (scripts/build-windows.sh does both)")
+    endif()
     target_include_directories(KOL PRIVATE ${KOL_IMAGE_LIBS_STATIC_INCLUDE_DIRS})
     target_link_directories(KOL PUBLIC ${KOL_IMAGE_LIBS_STATIC_LIBRARY_DIRS})
     target_link_libraries(KOL PRIVATE ${KOL_IMAGE_LIBS_STATIC_LIBRARIES})

@@ -8,6 +8,9 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth
+    # The Windows build (scripts/build-windows.sh) and its tests under Wine.
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    googletest dpkg-dev wine wine64 python3
 )
 
 missing=()

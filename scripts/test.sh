@@ -8,3 +8,6 @@ bash "$KOL_ROOT/scripts/install-deps.sh"
 
 kol_build release -DCMAKE_BUILD_TYPE=Release -DKOL_BUILD_TESTS=ON -DKOL_BUILD_BENCHMARKS=ON
 ctest --test-dir "$KOL_ROOT/build/release" --output-on-failure --parallel "$KOL_JOBS" --timeout 600
+
+# The Windows VST3, cross-built and tested under Wine against the Release build's output.
+KOL_LINUX_RENDER="$KOL_ROOT/build/release/tools/kol-render/kol-render" bash "$KOL_ROOT/scripts/test-windows.sh"

@@ -32,6 +32,7 @@ TEST (DspPrimitives, BiquadMatchesTheFrameworkFilterBitForBit)
     const std::array<std::array<float, 6>, 3> designs { Designs::makeHighPass (44100.0, 20.0f, 0.7f),
                                                         Designs::makeBandPass (48000.0, 1000.0f, 0.4f),
                                                         Designs::makeLowPass (96000.0, 20000.0f, 0.7f) };
+    const auto input = noise (2000, 7);
 
     for (const auto& design : designs)
     {
@@ -41,12 +42,19 @@ TEST (DspPrimitives, BiquadMatchesTheFrameworkFilterBitForBit)
         juce::dsp::IIR::Coefficients<float>::Ptr coefficients (new juce::dsp::IIR::Coefficients<float> (design));
         juce::dsp::IIR::Filter<float> left (coefficients), right (coefficients);
 
-        const auto input = noise (2000, 7);
-
-        for (size_t i = 0; i < input.size(); ++i)
+        // Runs of uneven length: the state must carry over from one run to the next.
+        for (size_t start = 0; start < input.size(); start += 333)
         {
-            ASSERT_EQ (biquad.processSample (0, input[i]), left.processSample (input[i])) << i;
-            ASSERT_EQ (biquad.processSample (1, -input[i]), right.processSample (-input[i])) << i;
+            kol::dsp::StereoBiquadPair pair (biquad);
+
+            for (auto i = start; i < std::min (input.size(), start + 333); ++i)
+            {
+                const auto output = pair.processSample (kol::dsp::pairOf (input[i], -input[i]));
+                ASSERT_EQ (kol::dsp::leftOf (output), left.processSample (input[i])) << i;
+                ASSERT_EQ (kol::dsp::rightOf (output), right.processSample (-input[i])) << i;
+            }
+
+            pair.storeTo (biquad, 2);
         }
     }
 }
@@ -73,23 +81,30 @@ TEST (DspPrimitives, StateVariableFiltersMatchTheFrameworkFilterAcrossCutoffChan
     const auto input = noise (4096, 3);
     const std::array<float, 4> cutoffs { 10.0f, 250.0f, 2000.0f, 20000.0f };
 
-    for (size_t i = 0; i < input.size(); ++i)
+    for (size_t run = 0; run < cutoffs.size(); ++run)
     {
-        if (i % 1024 == 0)
+        frameworkHighPass.setCutoffFrequency (cutoffs[run]);
+        frameworkLowPass.setCutoffFrequency (cutoffs[run]);
+        highPass.setCutoffFrequency (cutoffs[run]);
+        lowPass.setCutoffFrequency (cutoffs[run]);
+
+        kol::dsp::StateVariablePair<kol::dsp::FilterResponse::highPass> highPassPair (highPass);
+        kol::dsp::StateVariablePair<kol::dsp::FilterResponse::lowPass> lowPassPair (lowPass);
+
+        for (auto i = run * 1024; i < (run + 1) * 1024; ++i)
         {
-            const auto cutoff = cutoffs[i / 1024];
-            frameworkHighPass.setCutoffFrequency (cutoff);
-            frameworkLowPass.setCutoffFrequency (cutoff);
-            highPass.setCutoffFrequency (cutoff);
-            lowPass.setCutoffFrequency (cutoff);
+            const auto x = kol::dsp::pairOf (input[i], 0.5f * input[i]);
+            const auto hp = highPassPair.processSample (x);
+            const auto lp = lowPassPair.processSample (x);
+
+            ASSERT_EQ (kol::dsp::leftOf (hp), frameworkHighPass.processSample (0, input[i])) << i;
+            ASSERT_EQ (kol::dsp::rightOf (hp), frameworkHighPass.processSample (1, 0.5f * input[i])) << i;
+            ASSERT_EQ (kol::dsp::leftOf (lp), frameworkLowPass.processSample (0, input[i])) << i;
+            ASSERT_EQ (kol::dsp::rightOf (lp), frameworkLowPass.processSample (1, 0.5f * input[i])) << i;
         }
 
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto x = c == 0 ? input[i] : 0.5f * input[i];
-            ASSERT_EQ (highPass.processSample (c, x), frameworkHighPass.processSample (c, x)) << i;
-            ASSERT_EQ (lowPass.processSample (c, x), frameworkLowPass.processSample (c, x)) << i;
-        }
+        highPassPair.storeTo (highPass, 2);
+        lowPassPair.storeTo (lowPass, 2);
     }
 }
 
@@ -97,8 +112,7 @@ TEST (DspPrimitives, DelayLineMatchesTheFrameworkDelayLineForFractionalAndChangi
 {
     constexpr int maximumDelay = 273;
     kol::dsp::WetDelayLine line;
-    line.prepare (maximumDelay);
-    auto& delay = line.tap();
+    auto delay = line.prepare (maximumDelay);
 
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> frameworkDelay;
     frameworkDelay.setMaximumDelayInSamples (maximumDelay);
@@ -128,8 +142,7 @@ TEST (DspPrimitives, DelayLineMatchesTheFrameworkDelayLineForFractionalAndChangi
 TEST (DspPrimitives, DelayOfZeroReturnsTheSampleJustPushed)
 {
     kol::dsp::WetDelayLine line;
-    line.prepare (10);
-    auto& delay = line.tap();
+    auto delay = line.prepare (10);
     delay.setDelay (0.0f);
 
     for (float x : { 0.25f, -0.5f, 0.75f })
@@ -153,20 +166,57 @@ TEST (DspPrimitives, SaturatorEqualsStdTanhBitForBit)
     for (std::uint64_t u = 0; u <= 0xffffffffull; u += 251)
         inputs.push_back (floatOf ((std::uint32_t) u));
 
-    auto outputs = inputs;
-    kol::dsp::saturateInPlace (outputs.data(), (int) outputs.size());
-
     int mismatches = 0;
 
-    for (size_t i = 0; i < inputs.size(); ++i)
+    for (const auto wide : { false, true })
     {
-        const auto expected = std::tanh (inputs[i]);
-        const auto same = std::isnan (expected) ? std::isnan (outputs[i]) : bitsOf (outputs[i]) == bitsOf (expected);
+        if (wide && ! kol::dsp::wideSaturatorSupported())
+            continue;
 
-        if (! same && ++mismatches <= 5)
-            ADD_FAILURE() << "tanh(" << inputs[i] << ") gave " << outputs[i] << ", expected " << expected;
+        // Odd lengths reach the partial vectors at the end.
+        for (const auto length : { inputs.size(), (size_t) 13 })
+        {
+            std::vector<float> outputs (inputs.begin(), inputs.begin() + (std::ptrdiff_t) length);
+            kol::dsp::saturateInPlace (outputs.data(), (int) outputs.size(), wide);
+
+            for (size_t i = 0; i < outputs.size(); ++i)
+            {
+                const auto expected = std::tanh (inputs[i]);
+                const auto same = std::isnan (expected) ? std::isnan (outputs[i]) : bitsOf (outputs[i]) == bitsOf (expected);
+
+                if (! same && ++mismatches <= 5)
+                    ADD_FAILURE() << "tanh(" << inputs[i] << ") gave " << outputs[i] << ", expected " << expected
+                                  << (wide ? " (eight lanes)" : "");
+            }
+        }
     }
 
     EXPECT_EQ (mismatches, 0);
     EXPECT_EQ (kol::dsp::saturate (0.5f), std::tanh (0.5f));
+}
+
+TEST (DspPrimitives, SaturatorWeightsChooseTheFramesToShape)
+{
+    // Interleaved stereo frames; only frames with a weight above the threshold are shaped.
+    const std::vector<float> weights { 1.0f, 0.0f, 0.5f, 1.0e-7f, 1.0f, 0.0f, 1.0f };
+    std::vector<float> input;
+
+    for (size_t f = 0; f < weights.size(); ++f)
+        input.insert (input.end(), { 0.3f * (float) (f + 1), -0.7f * (float) (f + 1) });
+
+    for (const auto wide : { false, true })
+    {
+        if (wide && ! kol::dsp::wideSaturatorSupported())
+            continue;
+
+        auto frames = input;
+        kol::dsp::saturateFramesWhere (frames.data(), weights.data(), 1.0e-6f, (int) weights.size(), wide);
+
+        for (size_t f = 0; f < weights.size(); ++f)
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const auto x = input[2 * f + c];
+                EXPECT_EQ (frames[2 * f + c], weights[f] > 1.0e-6f ? std::tanh (x) : x) << f << " " << c << " " << wide;
+            }
+    }
 }

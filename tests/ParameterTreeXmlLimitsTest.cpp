@@ -59,10 +59,16 @@ TEST (BoundedXml, RefusesMoreStartTagsThanAnyDocumentHas)
     EXPECT_EQ (parseBoundedXml (deep.data(), deep.size()), nullptr);
 }
 
-TEST (BoundedXml, RefusesDocumentTypeDeclarations)
+TEST (BoundedXml, RefusesConstructsThatHangOrRecurseInTheFrameworkParser)
 {
     const std::string selfReferencing = R"(<!DOCTYPE r [<!ENTITY a "&a;">]><r>&a;</r>)";
     EXPECT_EQ (parseBoundedXml (selfReferencing.data(), selfReferencing.size()), nullptr);
+
+    const std::string instructionInElement = "<r><?x y?>\"</r>";
+    EXPECT_EQ (parseBoundedXml (instructionInElement.data(), instructionInElement.size()), nullptr);
+
+    const std::string declaration = "<?xml version=\"1.0\"?><?other?><r/>";
+    EXPECT_NE (parseBoundedXml (declaration.data(), declaration.size()), nullptr);
 }
 
 TEST (BoundedXml, ReadsBinaryWrappedXmlLikeTheFramework)
@@ -90,12 +96,19 @@ TEST (BoundedXml, ReadsBinaryWrappedXmlLikeTheFramework)
     EXPECT_NE (parseBoundedXmlFromBinary (longerThanData.getData(), longerThanData.getSize() - 1), nullptr);
 }
 
-TEST (BoundedXml, TruncatedUtf8AtTheEndIsReadSafely)
+TEST (BoundedXml, AcceptsOnlyWellFormedUtf8)
 {
-    // A lead byte of a four-byte sequence as the very last byte of the data (checked under ASan).
-    const std::string text = "<r a=\"x\"/>\xF0";
-    const std::vector<char> exactCopy (text.begin(), text.end());
-    const auto xml = parseBoundedXml (exactCopy.data(), exactCopy.size());
+    const std::string names = "<r a=\"User/B\xC3\xA4ss \xE2\x82\xAC \xF0\x9F\x8E\xB8\"/>";
+    const auto xml = parseBoundedXml (names.data(), names.size());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "r");
+    EXPECT_EQ (xml->getStringAttribute ("a"), juce::String::fromUTF8 ("User/B\xC3\xA4ss \xE2\x82\xAC \xF0\x9F\x8E\xB8"));
+
+    // A truncated sequence at the very end, a lone continuation byte, an overlong form, a surrogate,
+    // a code point above U+10FFFF and a lead byte of a five-byte form.
+    for (const std::string bad : { "<r a=\"x\"/>\xF0", "<r a=\"\x80\"/>", "<r a=\"\xC0\xAF\"/>",
+                                   "<r a=\"\xED\xA0\x80\"/>", "<r a=\"\xF4\x90\x80\x80\"/>", "<r a=\"\xF8\x88\x80\x80\x80\"/>" })
+    {
+        const std::vector<char> exactCopy (bad.begin(), bad.end());
+        EXPECT_EQ (parseBoundedXml (exactCopy.data(), exactCopy.size()), nullptr);
+    }
 }

@@ -12,13 +12,6 @@ struct ChangeCounter final : public juce::ChangeListener
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
 };
-
-juce::String slotName (const KolAudioProcessor& processor, int slot)
-{
-    juce::String a, b;
-    processor.getSlotPresetNames (a, b);
-    return slot == 0 ? a : b;
-}
 } // namespace
 
 TEST (Poller, RequestsBetweenTicksCollapseIntoOneCall)

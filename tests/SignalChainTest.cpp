@@ -3,8 +3,7 @@
 #include "processor/dsp/OutputLimiter.h"
 #include "processor/dsp/PedalFilterBank.h"
 #include "support/AudioEngineTestSupport.h"
-
-#include <juce_dsp/juce_dsp.h>
+#include "support/ReferenceChain.h"
 
 #include <gtest/gtest.h>
 
@@ -24,161 +23,6 @@ void applySettings (KolAudioProcessor& processor, const Settings& settings)
     for (const auto& [id, value] : settings.values)
         setPlainValue (processor, id, value);
 }
-
-// A plain reading of the chain for settings that do not change, built from the framework's own
-// filters, delay line and std::tanh.
-class ReferenceChain
-{
-public:
-    ReferenceChain (const kol::dsp::ChainParameters& p, double sampleRate, int channels)
-        : numChannels (channels), fsf ((float) sampleRate)
-    {
-        using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-        const auto design = [] (const std::array<float, 6>& values)
-        { return juce::dsp::IIR::Coefficients<float>::Ptr (new juce::dsp::IIR::Coefficients<float> (values)); };
-
-        const std::array<juce::dsp::IIR::Coefficients<float>::Ptr, 4> stages {
-            design (Designs::makeHighPass (sampleRate, 20.0f, 0.7f)),
-            design (Designs::makeHighPass (sampleRate, 12.0f, 0.707f)),
-            design (Designs::makeBandPass ((double) fsf, std::clamp (p.frequencyHz, 30.0f, 5000.0f),
-                                           kol::dsp::bandPassQForDrive (p.driveDb))),
-            design (Designs::makeLowPass (sampleRate, std::min (fsf * 0.49f, 20000.0f), 0.7f))
-        };
-
-        for (size_t s = 0; s < stages.size(); ++s)
-            for (auto& filter : filters[s])
-                filter = juce::dsp::IIR::Filter<float> (stages[s]);
-
-        const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
-
-        for (auto* f : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
-        {
-            f->prepare (spec);
-            f->setResonance (0.70710677f);
-        }
-
-        preHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        postHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        preLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        postLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-
-        for (auto* f : { &preHighPass, &postHighPass })
-            f->setCutoffFrequency (kol::params::sanitiseHighPassCutoff (p.highPassHz));
-        for (auto* f : { &preLowPass, &postLowPass })
-            f->setCutoffFrequency (kol::params::sanitiseLowPassCutoff (p.lowPassHz, fsf));
-
-        const auto maxDelay = (int) std::ceil (fsf * 0.006f);
-        delay.setMaximumDelayInSamples (maxDelay + 8);
-        delay.prepare (spec);
-        delay.setDelay (std::clamp (fsf * (p.delayMs * 0.001f), 0.0f, (float) maxDelay));
-
-        inputGain = std::pow (10.0f, p.inputGainDb * 0.05f);
-        outputGain = std::pow (10.0f, p.outputGainDb * 0.05f);
-        driveGain = std::pow (10.0f, p.driveDb * 0.05f);
-        engaged = p.bypassOn ? 0.0f : 1.0f;
-        wet = std::clamp (p.mixPercent / 100.0f * engaged, 0.0f, 1.0f);
-        placement = p.filterPlacement == 1 ? 1.0f : 0.0f;
-        highPassOn = kol::params::highPassIsOn (p.highPassHz) ? 1.0f : 0.0f;
-        lowPassOn = kol::params::lowPassIsOn (p.lowPassHz) ? 1.0f : 0.0f;
-        amount = p.amount;
-        polarity = p.phaseFlipped ? -1.0f : 1.0f;
-        limiterOn = p.limiterMode != 0;
-        release = kol::dsp::limiterReleaseCoefficient (p.limiterMode, fsf);
-        blend = numChannels == 2 && p.channelMode == 1 ? 1.0f : (numChannels == 2 ? 0.0f : 1.0f);
-    }
-
-    void process (juce::AudioBuffer<float>& buffer)
-    {
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            float x[2] {}, y[2] {};
-
-            for (int c = 0; c < numChannels; ++c)
-            {
-                x[c] = buffer.getSample (c, i);
-                x[c] = std::isfinite (x[c]) ? x[c] : 0.0f;
-                y[c] = chain (c, x[c]);
-            }
-
-            if (limiterOn)
-                limit (y);
-
-            for (int c = 0; c < numChannels; ++c)
-                buffer.setSample (c, i, x[c] * (1.0f - wet) + y[c] * wet);
-        }
-    }
-
-private:
-    float filterPair (juce::dsp::StateVariableTPTFilter<float>& hpFilter, juce::dsp::StateVariableTPTFilter<float>& lpFilter,
-                      int c, float v, float weight)
-    {
-        const auto hp = hpFilter.processSample (c, v);
-        const auto a = v + (hp - v) * highPassOn;
-        const auto lp = lpFilter.processSample (c, a);
-        return v + ((lp - a) * lowPassOn + a - v) * weight;
-    }
-
-    float chain (int c, float x)
-    {
-        const auto s = x * inputGain;
-        auto v = s;
-
-        if (1.0f - placement > 1.0e-6f)
-            v = filterPair (preHighPass, preLowPass, c, v, 1.0f - placement);
-
-        v = filters[0][(size_t) c].processSample (v);
-        v = v * driveGain;
-        v = filters[1][(size_t) c].processSample (v);
-        v = filters[2][(size_t) c].processSample (v);
-        v = filters[3][(size_t) c].processSample (v);
-
-        if (engaged > 1.0e-6f)
-            v = std::tanh (v);
-
-        if (placement > 1.0e-6f)
-            v = filterPair (postHighPass, postLowPass, c, v, placement);
-
-        delay.pushSample (c, v);
-        const auto p = delay.popSample (c) * polarity;
-        const auto y = s + amount * p;
-        return y * outputGain;
-    }
-
-    static float target (float x)
-    {
-        return std::abs (x) > kol::dsp::limiterThreshold ? kol::dsp::limiterThreshold / std::abs (x) : 1.0f;
-    }
-
-    float step (float g, float t) const { return g > t ? t : (1.0f - release) * t + g * release; }
-    static float clip (float v) { return std::clamp (v, -kol::dsp::limiterCeiling, kol::dsp::limiterCeiling); }
-
-    void limit (float (&y)[2])
-    {
-        // Fully enabled (enable amount 1).
-        if (numChannels == 1)
-        {
-            gains[0] = step (gains[0], target (y[0]));
-            y[0] = (clip (y[0] * gains[0]) - y[0]) * 1.0f + y[0];
-            return;
-        }
-
-        const auto L = y[0], R = y[1];
-        gains[0] = step (gains[0], target (L));
-        gains[1] = step (gains[1], target (R));
-        gains[2] = step (gains[2], std::abs (L) > std::abs (R) ? target (L) : target (R));
-        y[0] = ((clip (L * gains[2]) * (1.0f - blend) + clip (L * gains[0]) * blend) - L) * 1.0f + L;
-        y[1] = ((clip (R * gains[2]) * (1.0f - blend) + clip (R * gains[1]) * blend) - R) * 1.0f + R;
-    }
-
-    int numChannels;
-    float fsf;
-    std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 4> filters;
-    juce::dsp::StateVariableTPTFilter<float> preHighPass, preLowPass, postHighPass, postLowPass;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay;
-    float inputGain, outputGain, driveGain, engaged, wet, placement, highPassOn, lowPassOn, amount, polarity, release, blend;
-    bool limiterOn;
-    std::array<float, 3> gains { 1.0f, 1.0f, 1.0f };
-};
 
 kol::dsp::ChainParameters parametersOf (KolAudioProcessor& processor)
 {
@@ -230,9 +74,66 @@ TEST (SignalChain, SteadySettingsGiveExactlyThePlainReadingOfTheChain)
         auto processed = input;
         processInBlocks (processor, processed, 512);
 
-        ReferenceChain reference (parametersOf (processor), 44100.0, settings.numChannels);
+        const auto parameters = parametersOf (processor);
+        ReferenceChain reference (parameters, 44100.0);
         auto expected = input;
-        reference.process (expected);
+
+        for (int start = 0; start < expected.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), expected.getNumChannels(), start, 512);
+            reference.process (block, parameters);
+        }
+
+        EXPECT_TRUE (bitIdentical (processed, expected));
+    }
+}
+
+TEST (SignalChain, RampsAndRedesignsGiveExactlyThePlainReadingOfTheChain)
+{
+    // Changes between blocks of uneven sizes: every ramp, the redesigns every 32 samples and at the end
+    // of a ramp, filters switched on and off, the limiter handing over between linked and per channel.
+    const std::vector<std::vector<std::pair<const char*, float>>> changes {
+        {},
+        { { "kolDriveDb", 30 }, { "kolFreq", 250 }, { "hpfHz", 150 }, { "limiterButton", 1 }, { "inputGain", 12 } },
+        { { "lpfHz", 6000 }, { "filterButton", 1 }, { "msDelayForPhase", 2.5f }, { "wetPolarity", 1 } },
+        { { "channelMode", 1 }, { "limiterButton", 2 }, { "kolAmount", 0.9f }, { "hpfHz", 0 } },
+        { { "bypassOn", 1 }, { "globalMix", 60 }, { "lpfHz", 20001 }, { "kolFreq", 4000 } },
+        { { "bypassOn", 0 }, { "channelMode", 0 }, { "limiterButton", 0 }, { "filterButton", 0 }, { "outputGain", -6 } },
+        { { "msDelayForPhase", 0.37f }, { "kolDriveDb", 6 }, { "hpfHz", 900 }, { "lpfHz", 1200 } },
+    };
+    const int blockSizes[] { 256, 100, 7, 256, 31, 200 };
+
+    for (const int numChannels : { 2, 1 })
+    {
+        SCOPED_TRACE (numChannels);
+        KolAudioProcessor processor;
+        prepareProcessor (processor, numChannels, 48000.0, 256);
+        ReferenceChain reference (parametersOf (processor), 48000.0);
+
+        auto input = makeSignal (numChannels, 48000, 1.1f, 9);
+        auto processed = input;
+        auto expected = input;
+        juce::MidiBuffer midi;
+        int start = 0, block = 0;
+
+        for (const auto& change : changes)
+        {
+            for (const auto& [id, value] : change)
+                setPlainValue (processor, id, value);
+
+            const auto parameters = parametersOf (processor);
+
+            // About 140 ms per change: every ramp runs out.
+            for (const auto end = start + 6700; start < end; ++block)
+            {
+                const auto size = std::min (blockSizes[block % 6], end - start);
+                juce::AudioBuffer<float> a (processed.getArrayOfWritePointers(), numChannels, start, size);
+                juce::AudioBuffer<float> b (expected.getArrayOfWritePointers(), numChannels, start, size);
+                processor.processBlock (a, midi);
+                reference.process (b, parameters);
+                start += size;
+            }
+        }
 
         EXPECT_TRUE (bitIdentical (processed, expected));
     }
@@ -580,4 +481,42 @@ TEST (SignalChain, FirstPreparationSeedsOnlyEmptySlots)
     Access::setSlotBlob (processor, 0, {});
     processor.prepareToPlay (48000.0, 256);
     EXPECT_TRUE (Access::slotBlob (processor, 0).isEmpty());
+}
+
+TEST (SignalChain, FilterCutoffsAboveTheSampleRatesNyquistStayStable)
+{
+    struct Case
+    {
+        double sampleRate;
+        const char* id;
+        float cutoff;
+    };
+
+    // The high-pass reaches 20 kHz at any rate; at 8 kHz the blocks cap the low-pass at 44.1 kHz's limit.
+    const Case cases[] { { 32000.0, "hpfHz", 20000.0f }, { 32000.0, "hpfHz", 16000.0f }, { 8000.0, "hpfHz", 5000.0f },
+                         { 8000.0, "lpfHz", 20000.0f }, { 44100.0, "hpfHz", 20000.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.sampleRate) + " " + c.id + " " + juce::String (c.cutoff));
+        KolAudioProcessor processor;
+        setPlainValue (processor, c.id, c.cutoff);
+        prepareProcessor (processor, 2, c.sampleRate, 512);
+
+        auto buffer = makeSignal (2, 512 * 40, 0.5f);
+        processInBlocks (processor, buffer, 512);
+
+        float largest = 0.0f;
+        bool finite = true;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                finite = finite && std::isfinite (buffer.getSample (ch, i));
+                largest = std::max (largest, std::abs (buffer.getSample (ch, i)));
+            }
+
+        EXPECT_TRUE (finite);
+        EXPECT_LT (largest, 20.0f);
+    }
 }

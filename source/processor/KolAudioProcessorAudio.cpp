@@ -91,7 +91,7 @@ void KolAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     lastAudioBlockTime.store (now, std::memory_order_relaxed);
     lastMeterDecayTime.store (now, std::memory_order_relaxed);
 
-    signalChain.prepare (readChainParameters(), fs, repairedBlockSize);
+    signalChain.prepare (readChainParameters(), fs);
 
     preparedBlockSize.store (repairedBlockSize, std::memory_order_relaxed);
 }

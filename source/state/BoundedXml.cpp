@@ -1,8 +1,6 @@
 #include "state/BoundedXml.h"
 
 #include <cstring>
-#include <limits>
-#include <vector>
 
 namespace kol::state
 {
@@ -27,8 +25,70 @@ bool isWithinParserLimits (const char* text, std::size_t numBytes)
         if (next == '!' && numBytes - i >= doctypeLength && std::memcmp (text + i, doctype, doctypeLength) == 0)
             return false;
 
+        // A processing instruction inside an element sends the framework's parser into an endless loop.
+        if (next == '?' && startTags > 0)
+            return false;
+
         if (next != '/' && next != '!' && next != '?' && ++startTags > maxXmlStartTags)
             return false;
+    }
+
+    return true;
+}
+
+bool isContinuation (unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xbf) noexcept
+{
+    return byte >= low && byte <= high;
+}
+
+// Well-formed UTF-8 (RFC 3629). The framework's UTF-8 stepping trusts lead bytes, so malformed text
+// makes its parser run past the end of the string.
+bool isWellFormedUtf8 (const char* text, std::size_t numBytes) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+    for (std::size_t i = 0; i < numBytes;)
+    {
+        const auto lead = bytes[i];
+        const auto remaining = numBytes - i - 1;
+        const auto next = [&] (std::size_t offset) { return bytes[i + offset]; };
+
+        if (lead < 0x80)
+        {
+            i += 1;
+        }
+        else if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            if (remaining < 1 || ! isContinuation (next (1)))
+                return false;
+
+            i += 2;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            const auto low = lead == 0xe0 ? 0xa0 : 0x80;
+            const auto high = lead == 0xed ? 0x9f : 0xbf;
+
+            if (remaining < 2 || ! isContinuation (next (1), (unsigned char) low, (unsigned char) high) || ! isContinuation (next (2)))
+                return false;
+
+            i += 3;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            const auto low = lead == 0xf0 ? 0x90 : 0x80;
+            const auto high = lead == 0xf4 ? 0x8f : 0xbf;
+
+            if (remaining < 3 || ! isContinuation (next (1), (unsigned char) low, (unsigned char) high)
+                || ! isContinuation (next (2)) || ! isContinuation (next (3)))
+                return false;
+
+            i += 4;
+        }
+        else
+        {
+            return false;
+        }
     }
 
     return true;
@@ -37,18 +97,10 @@ bool isWithinParserLimits (const char* text, std::size_t numBytes)
 
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* utf8, std::size_t numBytes)
 {
-    if (utf8 == nullptr || numBytes == 0 || numBytes > (std::size_t) std::numeric_limits<int>::max() - 8)
+    if (utf8 == nullptr || numBytes == 0 || ! isWithinParserLimits (utf8, numBytes) || ! isWellFormedUtf8 (utf8, numBytes))
         return {};
 
-    if (! isWithinParserLimits (utf8, numBytes))
-        return {};
-
-    // The UTF-8 decoder reads up to three bytes past a truncated sequence: give it zeros to read.
-    std::vector<char> padded (numBytes + 4, 0);
-    std::memcpy (padded.data(), utf8, numBytes);
-
-    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (padded.data()),
-                                         juce::CharPointer_UTF8 (padded.data() + numBytes)));
+    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + numBytes)));
 }
 
 std::unique_ptr<juce::XmlElement> parseBoundedXmlFromBinary (const void* data, std::size_t numBytes)

@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shlobj.h>
+#endif
+
 namespace kol::test
 {
 namespace
@@ -43,6 +48,22 @@ void removeIsolatedUserFolders()
 juce::File isolatedHome()
 {
     return homeFolder();
+}
+
+juce::File userAppDataFolder()
+{
+   #if JUCE_WINDOWS
+    PWSTR path = nullptr;
+    juce::File folder;
+
+    if (SUCCEEDED (SHGetKnownFolderPath (FOLDERID_RoamingAppData, 0, nullptr, &path)))
+        folder = juce::File (juce::String (path));
+
+    CoTaskMemFree (path);
+    return folder;
+   #else
+    return homeFolder().getChildFile (".config");
+   #endif
 }
 
 void pumpMessages (int milliseconds)

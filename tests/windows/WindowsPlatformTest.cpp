@@ -1,14 +1,14 @@
 // The Windows side of source/platform, called directly.
 
-#include "RoamingFolder.h"
 #include "platform/AppDataFolder.h"
 #include "platform/KeyState.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 TEST (WindowsPlatform, RoamingAppDataFolderIsTheUsersRoamingKnownFolder)
 {
-    const auto expected = kol::test::knownRoamingAppDataFolder();
+    const auto expected = kol::test::userAppDataFolder();
     ASSERT_TRUE (expected.isDirectory()) << expected.getFullPathName();
 
     const auto folder = kol::platform::roamingAppDataFolder();

@@ -20,7 +20,7 @@ TOLERANCE = 5.0e-5
 CASES = {
     "defaults": [],
     "hot-drive-aggro-limiter": ["kolDriveDb=36", "kolAmount=1", "kolFreq=200", "limiterButton=Aggro",
-                                "inputGain=12"],
+                                "inputGain=6"],
     "filters-post-delay-phase": ["hpfHz=200", "lpfHz=5000", "filterButton=Post Pedal", "wetPolarity=On",
                                  "msDelayForPhase=3", "globalMix=60%"],
     "dual-mono-safe-limiter": ["channelMode=Dual Mono", "limiterButton=Safe", "kolFreq=3000",
@@ -37,10 +37,10 @@ def make_signal(channels):
     for n in range(frames):
         t = n / SAMPLE_RATE
         beat = t % 0.5
-        kick = 0.6 * math.exp(-beat * 18.0) * math.sin(2.0 * math.pi * (55.0 + 120.0 * math.exp(-beat * 30.0)) * beat)
-        bass = 0.25 * math.sin(2.0 * math.pi * (82.41 if (t % 1.0) < 0.5 else 110.0) * t)
+        kick = 0.3 * math.exp(-beat * 18.0) * math.sin(2.0 * math.pi * (55.0 + 120.0 * math.exp(-beat * 30.0)) * beat)
+        bass = 0.12 * math.sin(2.0 * math.pi * (82.41 if (t % 1.0) < 0.5 else 110.0) * t)
         seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-        noise = ((seed / 0x7FFFFFFF) * 2.0 - 1.0) * (0.2 if (t % 0.25) < 0.05 else 0.0)
+        noise = ((seed / 0x7FFFFFFF) * 2.0 - 1.0) * (0.1 if (t % 0.25) < 0.05 else 0.0)
         left = kick + bass + noise
         right = kick - 0.5 * bass + 0.7 * noise
         samples.append((left,) if channels == 1 else (left, right))

@@ -3,12 +3,11 @@
 #include "processor/dsp/StereoPair.h"
 
 #include <array>
-#include <cstddef>
 
 namespace kol::dsp
 {
-// One second-order section for two channels that share one set of coefficients. The arithmetic is
-// that of juce::dsp::IIR::Filter<float> (transposed direct form II), kept inline for the sample loop.
+// One second-order section for two channels that share one set of coefficients: the coefficients and
+// both channels' state. StereoBiquadPair runs it.
 class StereoBiquad
 {
 public:
@@ -30,15 +29,6 @@ public:
 
     void reset() noexcept { state = {}; }
 
-    float processSample (int channel, float input) noexcept
-    {
-        auto& s = state[(std::size_t) channel];
-        const auto output = b0 * input + s[0];
-        s[0] = b1 * input - a1 * output + s[1];
-        s[1] = b2 * input - a2 * output;
-        return output;
-    }
-
     std::array<float, 5> getCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
 private:
@@ -48,8 +38,9 @@ private:
     std::array<std::array<float, 2>, 2> state {};
 };
 
-// Both channels of a StereoBiquad at once, for a run of samples with fixed coefficients; the state
-// goes back with storeTo().
+// Both channels of a StereoBiquad at once, for a run of samples with fixed coefficients, with the
+// arithmetic of juce::dsp::IIR::Filter<float> (transposed direct form II); the state goes back with
+// storeTo().
 class StereoBiquadPair
 {
 public:

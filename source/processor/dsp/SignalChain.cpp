@@ -1,6 +1,7 @@
 #include "processor/dsp/SignalChain.h"
 
 #include "processor/ParameterReading.h"
+#include "processor/dsp/Saturator.h"
 #include "processor/dsp/SignalChainStages.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ float delayInSamples (float delayMs, float sampleRate, int maxDelaySamples) noex
 
 template <typename PrepareSlice>
 void runSlices (SignalChain::Core& core, float* const* channels, int numChannels, int numSamples,
-                SignalChain::SliceBuffers& buffers, bool limiterActive, BlockPeaks& peaks,
+                SignalChain::SliceBuffers& buffers, bool limiterActive, bool wideSaturator, BlockPeaks& peaks,
                 PrepareSlice&& prepareSlice) noexcept
 {
     for (int start = 0; start < numSamples; start += SignalChain::sliceSize)
@@ -50,19 +51,20 @@ void runSlices (SignalChain::Core& core, float* const* channels, int numChannels
         const auto [view, changes] = prepareSlice (length);
 
         if (numChannels == 2)
-            stages::runSlice<2> (core, slice, length, buffers, changes, view, limiterActive, peaks);
+            stages::runSlice<2> (core, slice, length, buffers, changes, view, limiterActive, wideSaturator, peaks);
         else
-            stages::runSlice<1> (core, slice, length, buffers, changes, view, limiterActive, peaks);
+            stages::runSlice<1> (core, slice, length, buffers, changes, view, limiterActive, wideSaturator, peaks);
     }
 }
 } // namespace
 
 //==============================================================================
-void SignalChain::prepare (const ChainParameters& p, double sampleRate, int)
+void SignalChain::prepare (const ChainParameters& p, double sampleRate)
 {
     const auto fs = sampleRate;
     const auto fsf = (float) fs;
 
+    wideSaturator = wideSaturatorSupported();
     dualMonoActive = p.channelMode == 1;
     settleSmoother (smoothers.dualMono, fs, rampSeconds::limiter, onOff (dualMonoActive));
 
@@ -117,8 +119,7 @@ void SignalChain::prepare (const ChainParameters& p, double sampleRate, int)
     settleSmoother (smoothers.polarity, fs, rampSeconds::polarity, polarityFactor (p.phaseFlipped));
 
     maxDelaySamples = std::clamp ((int) std::ceil (fsf * 0.006f), 0, maximumDelaySamplesLimit);
-    wetDelay.prepare (maxDelaySamples + delayLineHeadroom);
-    core.delay = wetDelay.tap();
+    core.delay = wetDelay.prepare (maxDelaySamples + delayLineHeadroom);
     settleSmoother (smoothers.delay, fs, rampSeconds::limiter, delayInSamples (p.delayMs, fsf, maxDelaySamples));
 }
 
@@ -280,20 +281,20 @@ void SignalChain::runFastPath (float* const* channels, int numChannels, int numS
     k.limiter.enable = smoothers.limiterOn.getCurrentValue();
 
     const stages::SteadyView view { k };
-    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, peaks,
-                                   [&view] (int) { return std::pair { view, (const SliceChanges*) nullptr }; });
+    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, wideSaturator, peaks,
+               [&view] (int) { return std::pair { view, (const SliceChanges*) nullptr }; });
 }
 
 void SignalChain::runPerSamplePath (float* const* channels, int numChannels, int numSamples, const BlockSetup& setup,
                                     BlockPeaks& peaks) noexcept
 {
     const stages::RampedView view { rampedControls };
-    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, peaks,
-                                   [this, &view, &setup] (int length)
-                                   {
-                                       advanceControls (length, setup);
-                                       return std::pair { view, (const SliceChanges*) &sliceChanges };
-                                   });
+    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, wideSaturator, peaks,
+               [this, &view, &setup] (int length)
+               {
+                   advanceControls (length, setup);
+                   return std::pair { view, (const SliceChanges*) &sliceChanges };
+               });
 }
 
 // Advances every smoother one step per sample of the slice and notes the redesigns of the band-pass
@@ -306,25 +307,28 @@ void SignalChain::advanceControls (int numSamples, const BlockSetup& setup) noex
     changes.numBandPass = 0;
     changes.numCutoffs = 0;
 
+    // Worked on as a local copy, which the stores into the lanes cannot alias.
+    auto sm = smoothers;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto at = (size_t) i;
-        lanes.inputGain[at] = smoothers.inputGain.getNextValue();
-        lanes.outputGain[at] = smoothers.outputGain.getNextValue();
-        const auto mix = smoothers.mix.getNextValue();
-        const auto engaged = smoothers.engaged.getNextValue();
+        lanes.inputGain[at] = sm.inputGain.getNextValue();
+        lanes.outputGain[at] = sm.outputGain.getNextValue();
+        const auto mix = sm.mix.getNextValue();
+        const auto engaged = sm.engaged.getNextValue();
         lanes.engaged[at] = engaged;
-        lanes.placement[at] = smoothers.placement.getNextValue();
-        lanes.polarity[at] = smoothers.polarity.getNextValue();
-        const auto delay = smoothers.delay.getNextValue();
-        lanes.amount[at] = smoothers.amount.getNextValue();
-        lanes.blend[at] = setup.stereo ? std::clamp (smoothers.dualMono.getNextValue(), 0.0f, 1.0f) : 1.0f;
-        lanes.enable[at] = smoothers.limiterOn.getNextValue();
-        lanes.release[at] = smoothers.releaseCoefficient.getNextValue();
+        lanes.placement[at] = sm.placement.getNextValue();
+        lanes.polarity[at] = sm.polarity.getNextValue();
+        const auto delay = sm.delay.getNextValue();
+        lanes.amount[at] = sm.amount.getNextValue();
+        lanes.blend[at] = setup.stereo ? std::clamp (sm.dualMono.getNextValue(), 0.0f, 1.0f) : 1.0f;
+        lanes.enable[at] = sm.limiterOn.getNextValue();
+        lanes.release[at] = sm.releaseCoefficient.getNextValue();
 
         float frequency = 0.0f, drive = 0.0f;
-        const auto frequencyRampEnded = advanceAndNoteEnd (smoothers.frequency, frequency);
-        const auto driveRampEnded = advanceAndNoteEnd (smoothers.drive, drive);
+        const auto frequencyRampEnded = advanceAndNoteEnd (sm.frequency, frequency);
+        const auto driveRampEnded = advanceAndNoteEnd (sm.drive, drive);
 
         if (bandPassCountdown <= 0 || frequencyRampEnded || driveRampEnded)
         {
@@ -343,10 +347,10 @@ void SignalChain::advanceControls (int numSamples, const BlockSetup& setup) noex
         lanes.wet[at] = std::clamp (mix * engaged, 0.0f, 1.0f);
 
         float highPassCutoff = 0.0f, lowPassCutoff = 0.0f;
-        const auto highPassRampEnded = advanceAndNoteEnd (smoothers.highPassCutoff, highPassCutoff);
-        const auto lowPassRampEnded = advanceAndNoteEnd (smoothers.lowPassCutoff, lowPassCutoff);
-        lanes.highPassOn[at] = smoothers.highPassOn.getNextValue();
-        lanes.lowPassOn[at] = smoothers.lowPassOn.getNextValue();
+        const auto highPassRampEnded = advanceAndNoteEnd (sm.highPassCutoff, highPassCutoff);
+        const auto lowPassRampEnded = advanceAndNoteEnd (sm.lowPassCutoff, lowPassCutoff);
+        lanes.highPassOn[at] = sm.highPassOn.getNextValue();
+        lanes.lowPassOn[at] = sm.lowPassOn.getNextValue();
 
         const auto cutoffRampEnded = highPassRampEnded || lowPassRampEnded;
 
@@ -366,6 +370,8 @@ void SignalChain::advanceControls (int numSamples, const BlockSetup& setup) noex
 
         lanes.delay[at] = std::clamp (stages::finiteOrZero (delay), 0.0f, (float) maxDelaySamples);
     }
+
+    smoothers = sm;
 }
 
 void SignalChain::finishBlock (const BlockSetup& setup, int numSamples) noexcept

@@ -19,8 +19,8 @@ namespace kol::dsp
 class SignalChain
 {
 public:
-    // sampleRate and maximumBlockSize are already repaired by the caller.
-    void prepare (const ChainParameters& parameters, double sampleRate, int maximumBlockSize);
+    // The sample rate is already repaired by the caller. Blocks of any length may follow.
+    void prepare (const ChainParameters& parameters, double sampleRate);
 
     // Processes numSamples samples of one or two channels in place and accumulates their peaks.
     // sampleRate is the block's rate (the caller's repaired value).
@@ -31,7 +31,7 @@ public:
     const PedalFilterBank& getPedalFilters() const noexcept { return core.pedalFilters; }
     const LimiterGains& getLimiterGains() const noexcept { return core.limiterGains; }
     int getMaxDelaySamples() const noexcept { return maxDelaySamples; }
-    int getDelayCapacity() const noexcept { return wetDelay.tap().getCapacity(); }
+    int getDelayCapacity() const noexcept { return core.delay.getCapacity(); }
     bool isDualMonoActive() const noexcept { return dualMonoActive; }
 
     // Blocks are worked through in slices of at most this many samples.
@@ -124,6 +124,7 @@ private:
     float releaseCoefficient = 0.0f;
     int lastLimiterMode = -1;
     bool dualMonoActive = false;
+    bool wideSaturator = false;
 
     RampedControls rampedControls;
     SliceChanges sliceChanges;

@@ -35,7 +35,7 @@ forcedinline void notePeak (float& peak, float value) noexcept
 // The fast path's values: the same for every sample.
 struct SteadyView
 {
-    const SignalChain::SteadyControls& k;
+    SignalChain::SteadyControls k; // a copy: the loops can keep the values in registers
 
     static constexpr bool perSample = false;
     forcedinline float inputGain (int) const noexcept { return k.inputGain; }
@@ -85,38 +85,52 @@ forcedinline StereoPair applyFilterPair (HighPass& highPass, LowPass& lowPass, S
 }
 
 // Input gain, filters before the pedal and the filter bank, for samples begin..end of the slice.
-// The sanitised input is written back, for the dry part of the mix.
+// The sanitised input is written back, for the dry part of the mix. Two passes: the filters before the
+// pedal, then the filter bank; each keeps its filter states in registers.
 template <int numChannels, typename View>
 forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBuffers& buffers, int begin, int end,
                               const View& view, StereoPair& inputPeak) noexcept
 {
+    {
+        StateVariablePair<FilterResponse::highPass> preHighPass (core.preHighPass);
+        StateVariablePair<FilterResponse::lowPass> preLowPass (core.preLowPass);
+        auto peak = inputPeak;
+
+        for (int i = begin; i < end; ++i)
+        {
+            const auto x = finiteOrZero (pairOf (io[0][i], numChannels == 2 ? io[1][i] : 0.0f));
+            io[0][i] = leftOf (x);
+
+            if constexpr (numChannels == 2)
+                io[1][i] = rightOf (x);
+
+            const auto s = x * splat (view.inputGain (i));
+            peak = maxOf (peak, finiteMagnitude (s));
+            storePair (buffers.clean.data() + 2 * i, s);
+
+            auto v = s;
+            const auto preWeight = 1.0f - view.placement (i);
+
+            if (preWeight > weightThreshold)
+                v = applyFilterPair (preHighPass, preLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
+                                     splat (preWeight));
+
+            storePair (buffers.pedal.data() + 2 * i, v);
+        }
+
+        preHighPass.storeTo (core.preHighPass, numChannels);
+        preLowPass.storeTo (core.preLowPass, numChannels);
+        inputPeak = peak;
+    }
+
     auto& bank = core.pedalFilters;
     StereoBiquadPair entryHighPass (bank.entryHighPass), driveHighPass (bank.driveHighPass),
         driveBandPass (bank.driveBandPass), topLowPass (bank.topLowPass);
-    StateVariablePair<FilterResponse::highPass> preHighPass (core.preHighPass);
-    StateVariablePair<FilterResponse::lowPass> preLowPass (core.preLowPass);
     const auto driveGain = splat (core.driveGain);
-    auto peak = inputPeak;
 
     for (int i = begin; i < end; ++i)
     {
-        const auto x = finiteOrZero (pairOf (io[0][i], numChannels == 2 ? io[1][i] : 0.0f));
-        io[0][i] = leftOf (x);
-
-        if constexpr (numChannels == 2)
-            io[1][i] = rightOf (x);
-
-        const auto s = x * splat (view.inputGain (i));
-        peak = maxOf (peak, finiteMagnitude (s));
-        storePair (buffers.clean.data() + 2 * i, s);
-
-        auto v = s;
-        const auto preWeight = 1.0f - view.placement (i);
-
-        if (preWeight > weightThreshold)
-            v = applyFilterPair (preHighPass, preLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
-                                 splat (preWeight));
-
+        auto v = loadPair (buffers.pedal.data() + 2 * i);
         v = entryHighPass.processSample (v);
         v = v * driveGain;
         v = driveHighPass.processSample (v);
@@ -128,19 +142,16 @@ forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBu
     driveHighPass.storeTo (bank.driveHighPass, numChannels);
     driveBandPass.storeTo (bank.driveBandPass, numChannels);
     topLowPass.storeTo (bank.topLowPass, numChannels);
-    preHighPass.storeTo (core.preHighPass, numChannels);
-    preLowPass.storeTo (core.preLowPass, numChannels);
-    inputPeak = peak;
 }
 
 // The saturator on the whole slice.
 template <typename View>
-forcedinline void saturatorStage (SignalChain::SliceBuffers& buffers, int numSamples, const View& view) noexcept
+forcedinline void saturatorStage (SignalChain::SliceBuffers& buffers, int numSamples, const View& view, bool wide) noexcept
 {
     if constexpr (View::perSample)
-        saturateFramesWhere (buffers.pedal.data(), view.k.engaged.data(), weightThreshold, numSamples);
+        saturateFramesWhere (buffers.pedal.data(), view.k.engaged.data(), weightThreshold, numSamples, wide);
     else if (view.k.engaged > weightThreshold)
-        saturateInPlace (buffers.pedal.data(), 2 * numSamples);
+        saturateInPlace (buffers.pedal.data(), 2 * numSamples, wide);
 }
 
 // Filters after the pedal, delay, polarity, sum with the clean signal and output gain.
@@ -237,7 +248,8 @@ forcedinline void applyCutoffChange (HighPass& highPass, LowPass& lowPass, const
 // One slice through all stages. With changes, the filter stages run in segments between them.
 template <int numChannels, typename View>
 void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalChain::SliceBuffers& buffers,
-               const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, BlockPeaks& peaks) noexcept
+               const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, bool wideSaturator,
+               BlockPeaks& peaks) noexcept
 {
     auto core = sharedCore;
     float* io[2] { channels[0], numChannels == 2 ? channels[1] : nullptr };
@@ -268,7 +280,7 @@ void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalC
     }
 
     peaks.input = std::max (peaks.input, std::max (leftOf (inputPeak), rightOf (inputPeak)));
-    saturatorStage (buffers, numSamples, view);
+    saturatorStage (buffers, numSamples, view, wideSaturator);
 
     cutoffs = 0;
 

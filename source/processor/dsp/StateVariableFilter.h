@@ -3,7 +3,6 @@
 #include "processor/dsp/StereoPair.h"
 
 #include <array>
-#include <cstddef>
 
 namespace kol::dsp
 {
@@ -17,13 +16,14 @@ struct StateVariableCoefficients
 {
     float g = 0.0f, h = 0.0f, R2 = 0.0f;
 
-    // The coefficients juce::dsp::StateVariableTPTFilter<float> computes for a cutoff and resonance.
+    // The coefficients juce::dsp::StateVariableTPTFilter<float> computes for a cutoff and resonance,
+    // with the cutoff held at or below 0.49 of the sample rate.
     static StateVariableCoefficients design (double sampleRate, float cutoff, float resonance) noexcept;
 };
 
-// A two-channel TPT state-variable filter of one response. Coefficients and state follow
-// juce::dsp::StateVariableTPTFilter<float> exactly; it is all inline so that a filter can live in
-// a local copy during the sample loop.
+// A two-channel TPT state-variable filter of one response: coefficients and both channels' state, as
+// juce::dsp::StateVariableTPTFilter<float> keeps them (cutoffs are held below 0.49 of the sample rate).
+// StateVariablePair runs it.
 template <FilterResponse response>
 class StateVariableFilter
 {
@@ -62,28 +62,8 @@ public:
         coefficients = designed;
     }
 
-    float getCutoffFrequency() const noexcept { return cutoff; }
     double getSampleRate() const noexcept { return sampleRate; }
     float getResonance() const noexcept { return resonance; }
-
-    float processSample (int channel, float input) noexcept
-    {
-        auto& z1 = s1[(std::size_t) channel];
-        auto& z2 = s2[(std::size_t) channel];
-        const auto [g, h, R2] = coefficients;
-
-        const auto yHP = h * (input - z1 * (g + R2) - z2);
-        const auto yBP = yHP * g + z1;
-        z1 = yHP * g + yBP;
-
-        const auto yLP = yBP * g + z2;
-        z2 = yBP * g + yLP;
-
-        if constexpr (response == FilterResponse::highPass)
-            return yHP;
-        else
-            return yLP;
-    }
 
 private:
     template <FilterResponse>
@@ -98,8 +78,8 @@ private:
     float resonance = 0.70710677f;
 };
 
-// Both channels of a StateVariableFilter at once, for a run of samples with fixed coefficients; the
-// state goes back with storeTo().
+// Both channels of a StateVariableFilter at once, for a run of samples with fixed coefficients, with the
+// arithmetic of juce::dsp::StateVariableTPTFilter<float>; the state goes back with storeTo().
 template <FilterResponse response>
 class StateVariablePair
 {

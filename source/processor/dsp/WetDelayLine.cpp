@@ -2,13 +2,14 @@
 
 namespace kol::dsp
 {
-void WetDelayLine::prepare (int maximumDelayInSamples)
+DelayTap WetDelayLine::prepare (int maximumDelayInSamples)
 {
     const auto totalSize = std::max (4, maximumDelayInSamples + 1);
     storage.assign ((size_t) (2 * totalSize), 0.0f);
 
-    delayTap = {};
-    delayTap.buffer = storage.data();
-    delayTap.totalSize = totalSize;
+    DelayTap tap;
+    tap.buffer = storage.data();
+    tap.totalSize = totalSize;
+    return tap;
 }
 } // namespace kol::dsp

@@ -20,11 +20,10 @@ public:
 
     void setDelay (float delayInSamples) noexcept
     {
-        delay = std::clamp (delayInSamples, 0.0f, (float) getCapacity());
+        const auto delay = std::clamp (delayInSamples, 0.0f, (float) getCapacity());
         delayInt = static_cast<int> (std::floor (delay));
         delayFrac = delay - (float) delayInt;
     }
-    float getDelay() const noexcept { return delay; }
 
     void pushSample (int channel, float sample) noexcept
     {
@@ -59,22 +58,19 @@ private:
     float* buffer = nullptr;
     int totalSize = 4;
     std::array<int, 2> writePosition {}, readPosition {};
-    float delay = 0.0f, delayFrac = 0.0f;
+    float delayFrac = 0.0f;
     int delayInt = 0;
 };
 
-// The delay line's storage and its tap.
+// The delay line's storage.
 class WetDelayLine
 {
 public:
-    // Allocates room for the given delay and empties the line. Not for the audio thread.
-    void prepare (int maximumDelayInSamples);
-
-    DelayTap& tap() noexcept { return delayTap; }
-    const DelayTap& tap() const noexcept { return delayTap; }
+    // Allocates room for the given delay, empties the line and returns a tap on it, with delay 0.
+    // Not for the audio thread.
+    DelayTap prepare (int maximumDelayInSamples);
 
 private:
     std::vector<float> storage;
-    DelayTap delayTap;
 };
 } // namespace kol::dsp
