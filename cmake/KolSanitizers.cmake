@@ -10,3 +10,9 @@ elseif(KOL_SANITIZER STREQUAL "thread")
 elseif(NOT KOL_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown KOL_SANITIZER '${KOL_SANITIZER}'")
 endif()
+
+# Fuzzing builds give libFuzzer coverage of the whole library; the fuzzer runtime itself is linked
+# into the fuzz executables only (fuzz/CMakeLists.txt).
+if(KOL_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$KOL_ROOT/scripts/install-deps.sh"
+bash "$KOL_ROOT/scripts/install-deps.sh" --windows
 bash "$KOL_ROOT/scripts/build-windows-deps.sh"
 
 # Debian's JUCE package config lies in the multiarch folder, which CMake does not search when

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing KOL needs (skips what is already there).
+# Installs the Debian packages that KOL needs, skipping what is already there.
+#   install-deps.sh              building the plug-in and kol-render
+#   install-deps.sh --tests      also the tests, benchmarks, sanitizers and fuzzers
+#   install-deps.sh --windows    also the Windows cross build and Wine
 set -euo pipefail
 
-packages=(
-    cmake ninja-build g++ pkg-config ccache
-    juce-modules-source
-    libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
-    xvfb xauth
-    # The Windows build (scripts/build-windows.sh) and its tests under Wine.
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-    googletest dpkg-dev wine wine64 python3
-)
+packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source)
+
+for option in "$@"; do
+    case "$option" in
+        --tests)
+            packages+=(libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth) ;;
+        --windows)
+            packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                       libz-mingw-w64-dev googletest dpkg-dev wine wine64 python3 xvfb xauth) ;;
+        *)
+            echo "unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -13,17 +13,7 @@ seconds="${KOL_FUZZ_SECONDS:-60}"
 jobs="${KOL_BUILD_JOBS:-4}"
 targets=(kol_fuzz_set_state kol_fuzz_param_tree kol_fuzz_preset_file)
 
-ensure_packages() {
-    local missing=()
-    command -v clang++-14 >/dev/null 2>&1 || missing+=(clang-14)
-    dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
-    if ((${#missing[@]})); then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-    fi
-}
-
-ensure_packages
+bash "$root/scripts/install-deps.sh" --tests
 export CCACHE_BASEDIR="$root"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
@@ -43,9 +33,15 @@ for target in "${targets[@]}"; do
     cp "$root/fuzz/corpus/$target/"* "$corpus/"
 
     echo "== $target: ${seconds} s"
-    "$build/fuzz/$target" "$corpus" \
+    log="$build/artifacts/$target.log"
+    if ! "$build/fuzz/$target" "$corpus" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=32768 \
-        -artifact_prefix="$artifacts/" -print_final_stats=1
+        -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1; then
+        tail -n 80 "$log"
+        echo "fuzzing: $target found a problem (inputs in $artifacts)"
+        exit 1
+    fi
+    grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)" "$log" || true
 done
 
 echo "fuzzing: ${#targets[@]} targets ran ${seconds} s each without a finding"

@@ -13,10 +13,7 @@ build="$root/build/tsan"
 jobs="${KOL_BUILD_JOBS:-4}"
 filter="${KOL_TSAN_FILTER:-StateConcurrency.*}"
 
-if ! command -v clang++-14 >/dev/null 2>&1; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-14 libclang-rt-14-dev
-fi
+bash "$root/scripts/install-deps.sh" --tests
 
 export CCACHE_BASEDIR="$root"
 

@@ -8,8 +8,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 export WINEPREFIX="$KOL_ROOT/build/win/wineprefix"
 export WINEDEBUG=-all
-# No Mono or Gecko installers, and no desktop menu entries in the user's home.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+# No Mono or Gecko installers, no desktop menu entries in the user's home, and no debugger
+# (whose crash dialog would wait for a click): a crashing test fails at once.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d"
 
 if [ "${1:-}" != "--on-display" ]; then
     linux_render="${KOL_LINUX_RENDER:-$KOL_ROOT/build/release/tools/kol-render/kol-render}"
@@ -22,12 +23,15 @@ if [ "${1:-}" != "--on-display" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" --on-display
 fi
 
-# One Wine session for all tests: a persistent server and the prefix's services started up front,
-# detached from the test output, so that each test's process starts and ends at once.
+# One Wine session for all tests: a persistent server, the prefix's services and the desktop
+# process started up front and detached from the test output. Otherwise the first GUI call of each
+# test starts them with the test's output pipes, and the test lasts until they have gone.
 # (The server needs the prefix folder; wineboot fills a new prefix.)
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k || true' EXIT
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
+wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+sleep 1
 
-ctest --test-dir "$KOL_ROOT/build/win" --output-on-failure --parallel "$KOL_JOBS" --timeout 600
+ctest --test-dir "$KOL_ROOT/build/win" --output-on-failure --parallel "$KOL_JOBS" --timeout 300

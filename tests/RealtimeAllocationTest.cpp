@@ -54,6 +54,9 @@ int countAllocations (KolAudioProcessor& processor, juce::AudioBuffer<float>& bu
 
 TEST (RealtimeAllocation, TheCounterSeesAllocations)
 {
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocations cannot be counted in this build";
+
     static void* volatile escape = nullptr;
     AllocationCounter counter;
     auto* p = new int (3);
@@ -66,6 +69,9 @@ TEST (RealtimeAllocation, TheCounterSeesAllocations)
 
 TEST (RealtimeAllocation, ProcessBlockNeverAllocatesOnAnyPath)
 {
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocations cannot be counted in this build";
+
     constexpr int preparedSize = 256;
 
     for (const int numChannels : { 1, 2, 3 })

@@ -2,6 +2,7 @@
 
 #include "processor/ParameterReading.h"
 #include "processor/dsp/MeterBallistics.h"
+#include "state/ParameterTree.h"
 
 #include <cmath>
 
@@ -63,22 +64,16 @@ void KolAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
     if (! slotStatesSeeded)
     {
-        std::array<bool, numSlots> wasEmpty {};
+        // Only slots that are still empty now are seeded: a state restored meanwhile stays.
+        juce::MemoryBlock current;
+        captureCurrentState (current);
+
+        if (! current.isEmpty())
         {
             const juce::SpinLock::ScopedLockType lock (slotStateLock);
-            for (size_t i = 0; i < wasEmpty.size(); ++i)
-                wasEmpty[i] = slotStates[i].isEmpty();
-        }
-
-        if (wasEmpty[0] || wasEmpty[1])
-        {
-            juce::MemoryBlock current;
-            captureCurrentState (current);
-
-            const juce::SpinLock::ScopedLockType lock (slotStateLock);
-            for (size_t i = 0; i < wasEmpty.size(); ++i)
-                if (wasEmpty[i])
-                    slotStates[i] = current;
+            for (auto& slot : slotStates)
+                if (slot.isEmpty())
+                    kol::state::copyBlob (current, slot);
         }
 
         slotStatesSeeded = true;

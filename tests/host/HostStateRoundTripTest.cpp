@@ -169,7 +169,9 @@ TEST (HostStateRoundTrip, DamagedOrRandomStateLeavesAWorkingInstance)
         ASSERT_TRUE (allFinite (processed (*plugin))) << "round " << round;
 
         if (round % 2 == 0)
+        {
             EXPECT_EQ (parameterValues (*plugin), before) << "random bytes changed the state in round " << round;
+        }
     }
 
     // Whatever the damaged states did, a good state still restores exactly.

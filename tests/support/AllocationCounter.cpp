@@ -9,9 +9,15 @@
  #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   #define KOL_TEST_SANITIZED 1
  #endif
+ #if __has_feature(thread_sanitizer)
+  #define KOL_TEST_THREAD_SANITIZED 1
+ #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define KOL_TEST_SANITIZED 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define KOL_TEST_THREAD_SANITIZED 1
 #endif
 
 namespace
@@ -73,6 +79,15 @@ int AllocationCounter::count() const
     return events.load();
 }
 
+bool AllocationCounter::isAvailable()
+{
+#if KOL_TEST_THREAD_SANITIZED
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool AllocationCounter::watchesMalloc()
 {
 #if KOL_TEST_SANITIZED
@@ -83,6 +98,8 @@ bool AllocationCounter::watchesMalloc()
 }
 } // namespace kol::test
 
+// ThreadSanitizer's runtime defines operator new and delete itself: nothing is counted there.
+#if ! KOL_TEST_THREAD_SANITIZED
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -106,6 +123,7 @@ void operator delete (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+#endif
 
 #if defined(__GLIBC__) && ! KOL_TEST_SANITIZED
 // malloc and relatives, interposed for the whole test executable and forwarded to glibc's allocator.

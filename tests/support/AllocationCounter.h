@@ -15,6 +15,9 @@ public:
     // Allocations and releases seen since construction.
     int count() const;
 
+    // Whether allocations can be counted at all (not under ThreadSanitizer).
+    static bool isAvailable();
+
     // Whether malloc itself is watched (not in sanitizer builds, whose runtime owns malloc).
     static bool watchesMalloc();
 };

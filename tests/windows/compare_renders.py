@@ -78,7 +78,7 @@ def render(command, work_dir, input_name, output_name, settings, plugin):
     for setting in settings:
         arguments += ["--set", setting]
     result = subprocess.run(arguments, cwd=work_dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            text=True, timeout=300)
+                            text=True, timeout=120)
     if result.returncode != 0 or not os.path.isfile(os.path.join(work_dir, output_name)):
         raise RuntimeError(f"{' '.join(arguments)} failed ({result.returncode}):\n{result.stdout}")
 
