@@ -130,7 +130,9 @@ TEST (ResourceTable, LookupByResourceNameGivesTheNamedArrayAndItsSize)
         ASSERT_NE (data, nullptr);
         EXPECT_GT (size, 0);
         if (r.size > 0)
+        {
             EXPECT_EQ (size, r.size);
+        }
 
         EXPECT_EQ ((uint8_t) data[size], 0) << "no zero byte after the data";
     }

@@ -211,11 +211,17 @@ TEST (UiDelayControl, WheelStepsAndGestures)
         fine.wheel (0.1f, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
 
         if (notch == 4)
+        {
             EXPECT_NEAR (fine.control.getValueMs(), 1.0f, 1e-5f);
+        }
         if (notch == 10)
+        {
             EXPECT_NEAR (fine.control.getValueMs(), 1.01f, 1e-5f);
+        }
         if (notch == 20)
+        {
             EXPECT_NEAR (fine.control.getValueMs(), 1.02f, 1e-5f);
+        }
     }
 }
 

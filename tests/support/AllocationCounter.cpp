@@ -31,6 +31,7 @@ void note() noexcept
         events.fetch_add (1, std::memory_order_relaxed);
 }
 
+#if ! KOL_TEST_THREAD_SANITIZED
 void* allocateOrThrow (std::size_t size)
 {
     note();
@@ -59,6 +60,7 @@ void release (void* p) noexcept
 
     std::free (p);
 }
+#endif
 } // namespace
 
 namespace kol::test
