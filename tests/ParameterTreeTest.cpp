@@ -261,8 +261,9 @@ TEST_F (ParameterTreeTest, SetRemoveAndCopyEntries)
 
 TEST_F (ParameterTreeTest, StripRemovesSlotIndependentState)
 {
-    auto tree = treeOf (R"(<KOLParamsV1 isStateA="1" presetName="User/x" filterOffSentinelsVersion="1">
+    auto tree = treeOf (R"(<KOLParamsV1 isStateA="1" presetName="User/x" filterOffSentinelsVersion="1" isStateA="0" presetName="y">
                            <PARAM id="bypassOn" value="1"/><PARAM id="inputGain" value="1"/></KOLParamsV1>)");
+    ASSERT_EQ (tree.getNumProperties(), 5);
     stripSlotIndependentState (tree);
 
     EXPECT_FALSE (tree.hasProperty ("isStateA"));

@@ -213,11 +213,12 @@ TEST_F (PresetFiles, ResolvesIdsToFilesBelowThePresetsFolderOnly)
         { "Factory/Kick Click", "Factory/Kick Click.mur" },
         { "  Factory\\Kick Click.mur ", "Factory/Kick Click.mur" },
         { "User/Live/Snare", "User/Live/Snare.mur" },
-        { "User/../Factory/Default", "" },
+        { "User/../Factory/Default", "Factory/Default.mur" },
         { "../../outside", "" },
-        { "Factory/./Default", "" },
+        { "User/../../outside", "" },
+        { "Factory/./Default", "Factory/Default.mur" },
         { "User/. ./Mine", "" },
-        { "..", "" },
+        { "..", "User/...mur" },  // a bare name: the file "...mur"
         { "/etc/passwd", "" },
     };
 
@@ -246,7 +247,7 @@ TEST_F (PresetFiles, DeletesOnlyUserPresets)
         { "Gone", true },  // already gone: nothing to delete
         { "Factory/Default", false },
         { "Default", false },
-        { "User/../Factory/Default", true },  // treated as missing
+        { "User/../Factory/Default", false },  // the factory file
         { "Other/X", false },
         { "Solo", true },  // a bare name looks in User and Factory only
     };

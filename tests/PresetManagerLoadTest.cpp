@@ -86,7 +86,8 @@ TEST_F (PresetLoad, MissingParametersGetDefaultsAndSlotAttributesAreDropped)
     rig.host.tree.state.setProperty ("isStateA", true, nullptr);
     const auto file = writePreset ("User/Partial.mur",
                                    kol::test::presetText ("  <PARAM id=\"kolDriveDb\" value=\"30\"/>\n", "KOLParamsV1",
-                                                          " filterOffSentinelsVersion=\"1\" isStateA=\"0\" presetName=\"x\""));
+                                                          " filterOffSentinelsVersion=\"1\" isStateA=\"0\" presetName=\"x\""
+                                                          " isStateA=\"1\" presetName=\"y\""));
 
     ASSERT_TRUE (rig.manager->loadPresetFile (file));
 

@@ -359,6 +359,49 @@ TEST (SignalChain, RampLengthsFollowTheSampleRate)
     }
 }
 
+TEST (SignalChain, ATargetApproximatelyEqualToTheOldOneStartsNoRamp)
+{
+    struct Case
+    {
+        float from, to;
+        bool ramps;
+    };
+
+    const auto up = [] (float x, int ulps)
+    {
+        for (int i = 0; i < ulps; ++i)
+            x = std::nextafter (x, std::numeric_limits<float>::infinity());
+        return x;
+    };
+
+    const Case cases[] { { 1000.0f, up (1000.0f, 1), false }, { 0.5f, up (0.5f, 1), false },
+                         { 0.0f, std::numeric_limits<float>::denorm_min(), false }, { -1.0f, -1.0f, false },
+                         { 0.5f, up (0.5f, 2), true }, { -1.0f, 1.0f, true }, { 1.0f, 0.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from, 9) + " to " + juce::String (c.to, 9));
+        kol::dsp::LinearSmoother smoother;
+        kol::dsp::settleSmoother (smoother, 44100.0, 0.02, c.from);
+        smoother.setTargetValue (c.to);
+        EXPECT_EQ (smoother.isSmoothing(), c.ramps);
+        EXPECT_EQ (smoother.getTargetValue(), c.ramps ? c.to : c.from);
+    }
+
+    // In the chain: a parameter that moves by one step of float precision keeps the fast path.
+    auto chain = std::make_unique<kol::dsp::SignalChain>();
+    kol::dsp::ChainParameters p;
+    chain->prepare (p, 44100.0);
+    p.amount = up (p.amount, 1);
+    p.mixPercent = up (p.mixPercent, 1);
+
+    auto buffer = makeSignal (2, 64);
+    kol::dsp::BlockPeaks peaks;
+    chain->process (buffer.getArrayOfWritePointers(), 2, 64, 44100.0, p, peaks);
+    EXPECT_FALSE (chain->getSmoothers().anyRamping());
+    EXPECT_EQ (chain->getSmoothers().amount.getTargetValue(), 0.5f);
+}
+
 TEST (SignalChain, FixedFilterDesignsAndBandPassQ)
 {
     EXPECT_EQ (kol::dsp::topLowPassCutoff (32000.0f), 15680.0f);

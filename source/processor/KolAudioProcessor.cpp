@@ -1,16 +1,12 @@
 #include "processor/KolAudioProcessor.h"
 
+#include "processor/dsp/MeterBallistics.h"
 #include "state/PresetManager.h"
 
 const juce::String KolAudioProcessor::defaultPresetName { "Factory/Default" };
 
 namespace
 {
-double nowSeconds() noexcept
-{
-    return juce::Time::getMillisecondCounterHiRes() * 0.001;
-}
-
 juce::String slotNameOrDefault (const juce::String& name)
 {
     auto trimmed = name.trim();
@@ -52,7 +48,7 @@ KolAudioProcessor::KolAudioProcessor()
                                                      [this] (const juce::String& presetId) { presetLoaded (presetId); });
     presetManager->loadDefaultPreset();
 
-    const auto now = nowSeconds();
+    const auto now = kol::dsp::meterClockSeconds();
     lastAudioBlockTime.store (now);
     lastMeterDecayTime.store (now);
 

@@ -62,6 +62,9 @@ void removeParamById (juce::ValueTree& tree, const juce::String& id);
 // source has none (the destination then has none either).
 bool copyParamById (const juce::ValueTree& source, juce::ValueTree& destination, const juce::String& id);
 
+// Removes the "isStateA" and "presetName" properties, also when XML repeated them.
+void removeSlotAttributes (juce::ValueTree& tree);
+
 // Removes what never belongs in a slot: the "isStateA" and "presetName" properties and "bypassOn".
 void stripSlotIndependentState (juce::ValueTree& tree);
 

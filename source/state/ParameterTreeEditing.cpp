@@ -75,15 +75,19 @@ bool copyParamById (const juce::ValueTree& source, juce::ValueTree& destination,
     return true;
 }
 
+void removeSlotAttributes (juce::ValueTree& tree)
+{
+    for (const auto* name : { "isStateA", "presetName" })
+        while (tree.hasProperty (name))
+            tree.removeProperty (name, nullptr);
+}
+
 void stripSlotIndependentState (juce::ValueTree& tree)
 {
     if (! tree.isValid())
         return;
 
-    for (const auto* name : { "isStateA", "presetName" })
-        while (tree.hasProperty (name))
-            tree.removeProperty (name, nullptr);
-
+    removeSlotAttributes (tree);
     removeParamById (tree, kol::params::bypassOn);
 }
 } // namespace kol::state

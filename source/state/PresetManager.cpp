@@ -68,10 +68,11 @@ int leadingInteger (const juce::String& text)
     return negative ? -value : value;
 }
 
-// A path component that the file system reads as "." or "..": only dots and blanks.
+// A component of dots and blanks that Windows may read as "." or ".." (it drops trailing dots and
+// blanks) but the framework does not resolve. "." and ".." themselves are resolved by the framework.
 bool isDotComponent (const juce::String& component)
 {
-    return component.isNotEmpty() && component.containsOnly (". ");
+    return component.isNotEmpty() && component.containsOnly (". ") && component != "." && component != "..";
 }
 
 bool hasDotComponent (const juce::String& slashPath)
@@ -164,8 +165,7 @@ juce::ValueTree PresetManager::readPresetTree (const void* data, size_t size, co
     if (! kol::state::completeParamTree (tree, parameterTree))
         return {};
 
-    tree.removeProperty ("isStateA", nullptr);
-    tree.removeProperty ("presetName", nullptr);
+    kol::state::removeSlotAttributes (tree);
     tree.setProperty (kol::params::filterOffSentinelsVersionProperty, kol::params::filterOffSentinelsVersion, nullptr);
     return tree;
 }
@@ -236,8 +236,7 @@ PresetResult PresetManager::writePresetFile (const juce::File& target)
         return parent;
 
     auto state = parameters.copyState();
-    state.removeProperty ("isStateA", nullptr);
-    state.removeProperty ("presetName", nullptr);
+    kol::state::removeSlotAttributes (state);
     state.setProperty (kol::params::filterOffSentinelsVersionProperty, kol::params::filterOffSentinelsVersion, nullptr);
 
     const auto xml = state.createXml();

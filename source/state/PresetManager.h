@@ -45,8 +45,8 @@ public:
     juce::StringArray listPresets() const;
 
     // The file of an id. A bare name is looked for in User, then Factory, else the User path.
-    // An id with a "." or ".." part or one that lies outside the presets folder gives an invalid
-    // file, which callers treat as missing.
+    // An id that lies outside the presets folder, or that has a part of dots and blanks other than
+    // "." and "..", gives an invalid file, which callers treat as missing.
     juce::File resolvePresetId (const juce::String& presetId) const;
 
     // Deletes the file of a user preset. True when no such file is left afterwards (also when there

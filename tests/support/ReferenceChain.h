@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace kol::test
 {
@@ -260,7 +261,22 @@ public:
     }
 
 private:
-    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    // A linear ramp that, like the framework's current one, ignores a target approximately equal to the
+    // one it has: no further apart than the smallest normal float or float epsilon times the larger size.
+    struct Smoother : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+    {
+        void setTargetValue (float value)
+        {
+            const auto old = getTargetValue();
+            const auto apart = std::abs (value - old);
+
+            if (std::isfinite (apart) && (apart <= std::numeric_limits<float>::min()
+                                          || apart <= std::numeric_limits<float>::epsilon() * std::max (std::abs (value), std::abs (old))))
+                return;
+
+            SmoothedValue::setTargetValue (value);
+        }
+    };
 
     struct Controls
     {

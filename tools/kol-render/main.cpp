@@ -9,6 +9,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -35,6 +36,28 @@ void printUsage()
                  "A preset is named as in the preset browser, e.g. --preset \"Factory/Kick Click\"; --set values apply after it.\n";
 }
 
+// A plain decimal number within minimum..maximum (whole when asked); anything else is refused with a note.
+template <typename Number>
+bool readNumber (const juce::String& option, const juce::String& text, double minimum, double maximum, bool whole, Number& result)
+{
+    const auto trimmed = text.trim();
+    const auto value = trimmed.getDoubleValue();
+    const auto digits = trimmed.startsWithChar ('+') || trimmed.startsWithChar ('-') ? trimmed.substring (1) : trimmed;
+    const auto isNumber = digits.containsAnyOf ("0123456789")
+                       && digits.containsOnly (whole ? "0123456789" : "0123456789.")
+                       && digits.indexOfChar ('.') == digits.lastIndexOfChar ('.');
+
+    if (! isNumber || value < minimum || value > maximum || (whole && value != std::floor (value)))
+    {
+        std::cerr << option << " takes " << (whole ? "a whole number" : "a number") << " from "
+                  << juce::String (minimum) << " to " << juce::String (maximum) << ", not \"" << text << "\"\n";
+        return false;
+    }
+
+    result = (Number) value;
+    return true;
+}
+
 bool parseOptions (const juce::StringArray& args, Options& options)
 {
     for (int i = 0; i < args.size(); ++i)
@@ -56,9 +79,9 @@ bool parseOptions (const juce::StringArray& args, Options& options)
         else if (arg == "--in") options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--out") options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--preset") options.preset = value;
-        else if (arg == "--rate") options.sampleRate = juce::jlimit (8000.0, 384000.0, value.getDoubleValue());
-        else if (arg == "--block") options.blockSize = juce::jlimit (16, 8192, value.getIntValue());
-        else if (arg == "--seconds") options.seconds = juce::jlimit (0.1, 600.0, value.getDoubleValue());
+        else if (arg == "--rate") { if (! readNumber (arg, value, 8000.0, 384000.0, false, options.sampleRate)) return false; }
+        else if (arg == "--block") { if (! readNumber (arg, value, 16.0, 8192.0, true, options.blockSize)) return false; }
+        else if (arg == "--seconds") { if (! readNumber (arg, value, 0.1, 600.0, false, options.seconds)) return false; }
         else if (arg == "--set" && value.containsChar ('='))
         {
             const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -75,20 +98,37 @@ bool parseOptions (const juce::StringArray& args, Options& options)
     return true;
 }
 
-bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
+// Reads the first one or two channels of an audio file. Returns an error text, empty on success.
+juce::String readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
 {
+    if (! file.existsAsFile())
+        return file.isDirectory() ? "it is a folder" : "no such file";
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > (1 << 28))
-        return false;
+    if (reader == nullptr || reader->numChannels == 0)
+        return "not a readable audio file";
 
-    const auto channels = (int) juce::jlimit (1u, 2u, reader->numChannels);
+    if (! (reader->sampleRate >= 8000.0))
+        return "its sample rate of " + juce::String (reader->sampleRate) + " Hz is below the plug-in's lowest, 8000 Hz";
+
+    if (reader->lengthInSamples <= 0)
+        return "the file holds no samples";
+
+    if (reader->lengthInSamples > (1 << 28))
+        return "the file is too long";
+
+    const auto channels = (int) juce::jmin (2u, reader->numChannels);
+
+    if ((int) reader->numChannels > channels)
+        std::cout << "Using the first " << channels << " of the file's " << (int) reader->numChannels << " channels\n";
+
     buffer.setSize (channels, (int) reader->lengthInSamples);
     reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, channels > 1);
     sampleRate = reader->sampleRate;
-    return true;
+    return {};
 }
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
@@ -139,21 +179,41 @@ bool applyPreset (juce::AudioPluginInstance& plugin, const juce::String& presetI
     return true;
 }
 
+// Peak and RMS over the finite samples; non-finite ones are counted and named.
 void printLevels (const char* label, const juce::AudioBuffer<float>& buffer)
 {
     float peak = 0.0f;
     double sumOfSquares = 0.0;
+    juce::int64 finiteSamples = 0, nonFiniteSamples = 0;
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
-        const auto rms = buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
-        sumOfSquares += (double) rms * rms;
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto sample = samples[i];
+
+            if (! std::isfinite (sample))
+            {
+                ++nonFiniteSamples;
+                continue;
+            }
+
+            peak = juce::jmax (peak, std::abs (sample));
+            sumOfSquares += (double) sample * sample;
+            ++finiteSamples;
+        }
     }
 
-    const auto rms = std::sqrt (sumOfSquares / juce::jmax (1, buffer.getNumChannels()));
+    const auto rms = std::sqrt (sumOfSquares / (double) juce::jmax ((juce::int64) 1, finiteSamples));
     std::cout << label << ": peak " << juce::String (juce::Decibels::gainToDecibels (peak, -120.0f), 2)
-              << " dBFS, RMS " << juce::String (juce::Decibels::gainToDecibels ((float) rms, -120.0f), 2) << " dBFS\n";
+              << " dBFS, RMS " << juce::String (juce::Decibels::gainToDecibels ((float) rms, -120.0f), 2) << " dBFS";
+
+    if (nonFiniteSamples > 0)
+        std::cout << " (" << nonFiniteSamples << " non-finite samples left out)";
+
+    std::cout << "\n";
 }
 
 int run (const Options& options)
@@ -163,9 +223,9 @@ int run (const Options& options)
 
     if (options.input != juce::File())
     {
-        if (! readWav (options.input, audio, sampleRate))
+        if (const auto problem = readWav (options.input, audio, sampleRate); problem.isNotEmpty())
         {
-            std::cerr << "cannot read " << options.input.getFullPathName() << "\n";
+            std::cerr << "cannot read " << options.input.getFullPathName() << ": " << problem << "\n";
             return 1;
         }
     }

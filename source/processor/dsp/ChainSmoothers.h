@@ -4,7 +4,14 @@
 
 namespace kol::dsp
 {
-using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+// The framework's linear ramp, except that a new target approximately equal to the current one (apart
+// by no more than the smallest normal float, or by float epsilon relative to the larger magnitude) is
+// ignored and starts no ramp.
+class LinearSmoother : public juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+{
+public:
+    void setTargetValue (float newValue) noexcept;
+};
 
 // Ramp lengths in seconds. Some are decimal constants, others the same decimals first rounded to
 // single precision; the ramp is floor(sampleRate * seconds) steps.
