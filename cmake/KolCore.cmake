@@ -2,7 +2,9 @@
 #
 # juce_add_plugin makes "KOL", a static library holding JUCE and all of the plug-in's own code, and
 # "KOL_VST3", the VST3 bundle that wraps it. Tests, tools and benchmarks link "KOL" too, so JUCE is
-# compiled once per build configuration (see kol_use_core).
+# compiled once per build configuration (see kol_use_core). The shipped plug-in carries neither
+# JUCE's VST3 hosting nor modal loops: "kol_juce_host" compiles just those two parts of JUCE for the
+# tests and tools.
 
 set(KOL_RESOURCE_FILES
     "${CMAKE_SOURCE_DIR}/resources/presets/Bass But Bigger.mur"
@@ -70,20 +72,20 @@ endif()
 target_sources(KOL PRIVATE ${KOL_SOURCES})
 target_include_directories(KOL PUBLIC "${CMAKE_SOURCE_DIR}/source")
 
+# JUCE_PLUGINHOST_VST3 and JUCE_MODAL_LOOPS_PERMITTED keep JUCE's default, 0, here: the host side
+# below turns them on for tests and tools.
 set(KOL_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_PLUGINHOST_VST3=1
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 target_compile_definitions(KOL PUBLIC ${KOL_JUCE_DEFINITIONS})
 
@@ -113,11 +115,26 @@ if(WIN32)
     target_link_libraries(KOL PRIVATE ${KOL_IMAGE_LIBS_STATIC_LIBRARIES})
 endif()
 
-# Gives an executable the shared code library and the JUCE headers and settings it was built with,
-# without compiling JUCE again.
+# The host side of JUCE for tests and tools: its VST3 hosting and the timed message loop that tests
+# pump messages with. Each file turns on only its own part; the rest of JUCE comes from "KOL".
+set(KOL_HOST_SIDE_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+
+add_library(kol_juce_host STATIC
+    "${CMAKE_SOURCE_DIR}/tools/jucehost/JuceVst3Hosting.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/jucehost/JuceModalLoops.cpp")
+target_include_directories(kol_juce_host PRIVATE $<TARGET_PROPERTY:KOL,INCLUDE_DIRECTORIES>)
+target_compile_definitions(kol_juce_host PRIVATE $<TARGET_PROPERTY:KOL,COMPILE_DEFINITIONS>)
+set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/jucehost/JuceVst3Hosting.cpp"
+    PROPERTIES COMPILE_DEFINITIONS JUCE_PLUGINHOST_VST3=1)
+set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/jucehost/JuceModalLoops.cpp"
+    PROPERTIES COMPILE_DEFINITIONS JUCE_MODAL_LOOPS_PERMITTED=1)
+target_link_libraries(kol_juce_host PUBLIC KOL)
+
+# Gives an executable (or a host-side library) the shared code library, the JUCE headers and settings
+# it was built with, and the host side of JUCE, without compiling JUCE again.
 function(kol_use_core target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:KOL,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE
-        $<TARGET_PROPERTY:KOL,COMPILE_DEFINITIONS>)
-    target_link_libraries(${target} PRIVATE KOL)
+        $<TARGET_PROPERTY:KOL,COMPILE_DEFINITIONS> ${KOL_HOST_SIDE_DEFINITIONS})
+    target_link_libraries(${target} PRIVATE kol_juce_host KOL)
 endfunction()
