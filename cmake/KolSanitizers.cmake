@@ -16,3 +16,11 @@ endif()
 if(KOL_BUILD_FUZZERS)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# KOL_ASSERTIONS: JUCE's debug checks (jassert and the leak detector) in an optimised build, with
+# every failed assertion written to juce::Logger, where the tests turn it into a test failure.
+# Applies to everything, JUCE included, so that all parts agree on JUCE_DEBUG.
+option(KOL_ASSERTIONS "Build with JUCE_DEBUG: jassert and the leak detector are live" OFF)
+if(KOL_ASSERTIONS)
+    add_compile_definitions(JUCE_DEBUG=1 JUCE_LOG_ASSERTIONS=1)
+endif()

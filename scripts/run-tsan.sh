@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the unit tests with ThreadSanitizer (clang-14) into build/tsan and runs the concurrency
-# tests: slot switches, state saves and restores and host automation on different threads while
-# audio is processed. Exits non-zero on any reported race in our code (reports that lie wholly
-# inside the framework are listed in tests/tsan.supp).
+# Builds the unit tests with ThreadSanitizer (clang-14) and JUCE's assertions (JUCE_DEBUG) into
+# build/tsan and runs them all: among them the concurrency tests (slot switches, state saves and
+# restores and host automation on different threads while audio is processed). Exits non-zero on
+# any reported race in our code (reports that lie wholly inside the framework are listed in
+# tests/tsan.supp), on any failed jassert and on objects that JUCE's leak detector finds.
 #
 #   scripts/run-tsan.sh
 #   KOL_TSAN_FILTER='StateConcurrency.*:CompareSlots.*' scripts/run-tsan.sh
@@ -11,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/tsan"
 jobs="${KOL_BUILD_JOBS:-4}"
-filter="${KOL_TSAN_FILTER:-StateConcurrency.*}"
+filter="${KOL_TSAN_FILTER:-*}"
 
 bash "$root/scripts/install-deps.sh" --tests
 
@@ -19,7 +20,7 @@ export CCACHE_BASEDIR="$root"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKOL_SANITIZER=thread \
+    -DKOL_SANITIZER=thread -DKOL_ASSERTIONS=ON \
     -DKOL_BUILD_TESTS=ON -DKOL_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j "$jobs" --target kol_tests
 

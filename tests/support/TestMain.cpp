@@ -1,6 +1,7 @@
 // Test entry point: every test runs with HOME and XDG_CONFIG_HOME in a private temporary folder
-// and with JUCE's message manager initialised.
+// and with JUCE's message manager initialised; a failed jassert fails the test it happens in.
 
+#include "support/AssertionReporting.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,15 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    kol::test::failTestsOnAssertions();
     kol::test::isolateUserFolders();
-    juce::ScopedJuceInitialiser_GUI juce;
-    const auto result = RUN_ALL_TESTS();
+    auto result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
     kol::test::removeIsolatedUserFolders();
-    return result;
+    return kol::test::exitStatusOfRun (result);
 }
