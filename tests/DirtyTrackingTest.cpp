@@ -94,6 +94,31 @@ TEST (DirtyTracking, AParameterChangeSetsAndClearsItsBit)
     EXPECT_FALSE (processor.isSlotDirty (1));
 }
 
+// Parameter callbacks pass each parameter's own identifier string; the slots hold those very
+// strings, so a callback is matched without comparing text. Equal text from elsewhere still matches.
+TEST (DirtyTracking, CompareIdsAreTheParametersOwnIdentifierStrings)
+{
+    TrackedProcessor tracked;
+    auto& slots = tracked.processor.getCompareSlots();
+
+    for (int i = 0; i < KolAudioProcessor::numCompareParameters; ++i)
+    {
+        auto* parameter = slots.getCompareParameter (i);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (slots.getCompareParameterId (i).getCharPointer().getAddress(),
+                   parameter->paramID.getCharPointer().getAddress()) << parameter->paramID;
+    }
+
+    // A value set without notifying, then reported under a separately built identifier.
+    auto* drive = tracked.processor.getParameterTree().getParameter ("kolDriveDb");
+    drive->setValue (drive->convertTo0to1 (30.0f));
+    const auto sameText = juce::String (juce::CharPointer_UTF8 ("kolDriveDb"));
+    ASSERT_NE (sameText.getCharPointer().getAddress(), drive->paramID.getCharPointer().getAddress());
+
+    slots.trackParameterChange (sameText);
+    EXPECT_EQ (tracked.processor.getSlotDirtyMask (0), kolDriveDbBit);
+}
+
 TEST (DirtyTracking, ASlotWithoutBaselineNeverBecomesDirty)
 {
     KolAudioProcessor processor;

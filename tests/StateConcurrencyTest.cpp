@@ -176,3 +176,59 @@ TEST (StateConcurrency, RestoresOnAHostThreadWhileTheEditorWorksOnTheSlots)
     ASSERT_NE (finalDocument, nullptr);
     EXPECT_TRUE (documentIsConsistent (*finalDocument));
 }
+
+namespace
+{
+// A host that answers the bypass notification by saving the plug-in's state on another thread and
+// waiting for it, as a host with a separate state thread may.
+class HostSavingOnAnotherThread final : public juce::AudioProcessorListener
+{
+public:
+    explicit HostSavingOnAnotherThread (int bypassIndexToWatch) : bypassIndex (bypassIndexToWatch) {}
+
+    ~HostSavingOnAnotherThread() override
+    {
+        if (saver.joinable())
+            saver.join();
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float) override
+    {
+        if (index != bypassIndex || saver.joinable())
+            return;
+
+        saver = std::thread ([this, processor]
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation (state);
+            saved.signal();
+        });
+
+        savedWhileNotified = saved.wait (2000);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    const int bypassIndex;
+    std::thread saver;
+    juce::WaitableEvent saved;
+    bool savedWhileNotified = false;
+};
+} // namespace
+
+TEST (StateConcurrency, RestoringTellsTheHostAboutTheBypassOutsideTheSlotLock)
+{
+    KolAudioProcessor source;
+    setPlainValue (source, "bypassOn", 1.0f);
+    const auto state = saveState (source);
+
+    KolAudioProcessor processor;
+    HostSavingOnAnotherThread host (processor.getBypassParameter()->getParameterIndex());
+    processor.addListener (&host);
+    restoreState (processor, state);
+    processor.removeListener (&host);
+
+    EXPECT_TRUE (host.saver.joinable()) << "the host heard nothing about the bypass";
+    EXPECT_TRUE (host.savedWhileNotified) << "saving on another thread waited for the restore to return";
+    EXPECT_FLOAT_EQ (plainValue (processor, "bypassOn"), 1.0f);
+}

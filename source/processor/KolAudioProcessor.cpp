@@ -1,50 +1,33 @@
 #include "processor/KolAudioProcessor.h"
 
 #include "processor/dsp/MeterBallistics.h"
+#include "state/BoundedXml.h"
+#include "state/HostStateDocument.h"
 #include "state/PresetManager.h"
 
-const juce::String KolAudioProcessor::defaultPresetName { "Factory/Default" };
-
-namespace
-{
-juce::String slotNameOrDefault (const juce::String& name)
-{
-    auto trimmed = name.trim();
-    return trimmed.isEmpty() ? KolAudioProcessor::defaultPresetName : trimmed;
-}
-
-int clampSlotIndex (int slotIndex) noexcept
-{
-    return juce::jlimit (0, 1, slotIndex);
-}
-} // namespace
+const juce::String KolAudioProcessor::defaultPresetName { kol::state::CompareSlots::defaultPresetName };
 
 KolAudioProcessor::KolAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, kol::params::treeType, createParameterLayout()),
-      poller ([this] { handleAsyncUpdate(); })
+      poller ([this] { handleAsyncUpdate(); }),
+      compareSlots (parameters, [this] { markSlotStateChanged(); })
 {
-    slotPresetNames.fill (defaultPresetName);
-
     parameters.state.setProperty (kol::params::filterOffSentinelsVersionProperty,
                                   kol::params::filterOffSentinelsVersion, nullptr);
 
     for (size_t i = 0; i < rawParameterValues.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (kol::params::rawLookupOrder[i]);
 
-    for (size_t i = 0; i < compareParameterIds.size(); ++i)
-    {
-        compareParameterIds[i] = kol::params::compareOrder[i];
-        compareParameters[i] = parameters.getParameter (compareParameterIds[i]);
-
-        if (compareParameters[i] != nullptr)
-            parameters.addParameterListener (compareParameterIds[i], this);
-    }
+    for (int i = 0; i < numCompareParameters; ++i)
+        if (compareSlots.getCompareParameter (i) != nullptr)
+            parameters.addParameterListener (compareSlots.getCompareParameterId (i), this);
 
     presetManager = std::make_unique<PresetManager> (parameters, "orlenk", "KOL",
-                                                     &stateLoadInProgress[0], &stateLoadInProgress[1],
+                                                     &compareSlots.getStateLoadFlag (0),
+                                                     &compareSlots.getStateLoadFlag (1),
                                                      [this] (const juce::String& presetId) { presetLoaded (presetId); });
     presetManager->loadDefaultPreset();
 
@@ -62,9 +45,9 @@ KolAudioProcessor::~KolAudioProcessor()
     poller.cancelRequest();
     cancelPendingUpdate();
 
-    for (size_t i = 0; i < compareParameterIds.size(); ++i)
-        if (compareParameterIds[i].isNotEmpty())
-            parameters.removeParameterListener (compareParameterIds[i], this);
+    for (int i = 0; i < numCompareParameters; ++i)
+        if (compareSlots.getCompareParameter (i) != nullptr)
+            parameters.removeParameterListener (compareSlots.getCompareParameterId (i), this);
 
     stopTimer();
     presetManager.reset();
@@ -107,27 +90,46 @@ bool KolAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 }
 
 //==============================================================================
-void KolAudioProcessor::setSlotPresetName (int slotIndex, const juce::String& name)
+void KolAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto stored = slotNameOrDefault (name);
-    const juce::SpinLock::ScopedLockType lock (slotNameLock);
-    slotPresetNames[(size_t) clampSlotIndex (slotIndex)] = std::move (stored);
+    const auto document = compareSlots.createStateDocument ((uiShortcutsEnabled.load() & 1u) != 0);
+    copyXmlToBinary (*document, destData);
 }
 
-void KolAudioProcessor::setSlotPresetNames (const juce::String& nameA, const juce::String& nameB)
+void KolAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto storedA = slotNameOrDefault (nameA);
-    auto storedB = slotNameOrDefault (nameB);
-    const juce::SpinLock::ScopedLockType lock (slotNameLock);
-    slotPresetNames[0] = std::move (storedA);
-    slotPresetNames[1] = std::move (storedB);
+    if (data == nullptr || sizeInBytes < 1 || (size_t) sizeInBytes > kol::state::maxStateDocumentBytes)
+        return;
+
+    const auto root = kol::state::parseBoundedXmlFromBinary (data, (size_t) sizeInBytes);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (kol::state::stateDocumentTag))
+        return;
+
+    if (! compareSlots.restoreStateDocument (*root))
+        return;
+
+    restoreShortcutFlag (*root);
+
+    // The slot operation is over and its lock released: the host may call back from any thread.
+    if (root->hasAttribute ("globalBypassOn"))
+        if (auto* bypass = parameters.getParameter (kol::params::bypassOn))
+            bypass->setValueNotifyingHost (root->getBoolAttribute ("globalBypassOn", false) ? 1.0f : 0.0f);
+
+    markSlotStateChanged();
 }
 
-void KolAudioProcessor::getSlotPresetNames (juce::String& nameA, juce::String& nameB) const
+// The document's flag, unless the shortcut preference file has decided (bit 1).
+void KolAudioProcessor::restoreShortcutFlag (const juce::XmlElement& stateDocument)
 {
-    const juce::SpinLock::ScopedLockType lock (slotNameLock);
-    nameA = slotPresetNames[0];
-    nameB = slotPresetNames[1];
+    const auto shortcuts = stateDocument.hasAttribute ("uiShortcutsEnabled")
+                               ? kol::state::parseLeadingInteger (stateDocument.getStringAttribute ("uiShortcutsEnabled"))
+                               : 1;
+    auto word = uiShortcutsEnabled.load();
+
+    while ((word & 2u) == 0 && ! uiShortcutsEnabled.compare_exchange_weak (word, shortcuts != 0 ? 1u : 0u))
+    {
+    }
 }
 
 //==============================================================================
@@ -141,6 +143,31 @@ void KolAudioProcessor::markSlotStateChanged() noexcept
 {
     slotStateChanged.store (true);
     poller.requestCallback();
+}
+
+// Only the thirteen compare parameters are listened to.
+void KolAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    compareSlots.trackParameterChange (parameterID);
+    flagCompareParametersChanged();
+}
+
+// The poller's callback: message thread.
+void KolAudioProcessor::handleAsyncUpdate()
+{
+    if (compareParametersChanged.exchange (false))
+        compareSlots.updateSlotDirtyMask (getActiveSlot());
+
+    if (slotStateChanged.exchange (false))
+        sendChangeMessage();
+}
+
+void KolAudioProcessor::presetLoaded (const juce::String& presetId)
+{
+    const auto activeSlot = getActiveSlot();
+    setSlotPresetName (activeSlot, presetId);
+    captureSlotBaseline (activeSlot);
+    markSlotStateChanged();
 }
 
 //==============================================================================

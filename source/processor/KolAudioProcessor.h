@@ -5,6 +5,7 @@
 #include "processor/MessageThreadPoller.h"
 #include "processor/ParameterIds.h"
 #include "processor/dsp/SignalChain.h"
+#include "state/CompareSlots.h"
 
 #include <array>
 #include <atomic>
@@ -54,42 +55,47 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     //==============================================================================
-    // Slot preset names (any thread but the audio thread).
-    void setSlotPresetName (int slotIndex, const juce::String& name);
-    void setSlotPresetNames (const juce::String& nameA, const juce::String& nameB);
-    void getSlotPresetNames (juce::String& nameA, juce::String& nameB) const;
+    // The A/B compare slots (kol::state::CompareSlots does the work; see there). Slot preset names:
+    // any thread but the audio thread.
+    void setSlotPresetName (int slotIndex, const juce::String& name) { compareSlots.setSlotPresetName (slotIndex, name); }
+    void setSlotPresetNames (const juce::String& nameA, const juce::String& nameB) { compareSlots.setSlotPresetNames (nameA, nameB); }
+    void getSlotPresetNames (juce::String& nameA, juce::String& nameB) const { compareSlots.getSlotPresetNames (nameA, nameB); }
 
-    //==============================================================================
-    // Compare slots (message thread and the host's state threads, never the audio thread). Index 0
+    // Slot operations (message thread and the host's state threads, never the audio thread). Index 0
     // is A, 1 is B; indices are clamped.
-    void captureCurrentState (juce::MemoryBlock& blob);
-    bool applySlotState (const juce::MemoryBlock& blob);
-    void switchToSlotA();
-    void switchToSlotB();
-    bool copySlot (int fromIndex, int toIndex);
-    bool resetSlotToDefaults (int slotIndex);
-    bool storeSlotState (int slotIndex, const juce::MemoryBlock& blob);
+    void captureCurrentState (juce::MemoryBlock& blob) { compareSlots.captureCurrentState (blob); }
+    bool applySlotState (const juce::MemoryBlock& blob) { return compareSlots.applySlotState (blob); }
+    void switchToSlotA() { compareSlots.switchToSlotA(); }
+    void switchToSlotB() { compareSlots.switchToSlotB(); }
+    bool copySlot (int fromIndex, int toIndex) { return compareSlots.copySlot (fromIndex, toIndex); }
+    bool resetSlotToDefaults (int slotIndex) { return compareSlots.resetSlotToDefaults (slotIndex); }
+    bool storeSlotState (int slotIndex, const juce::MemoryBlock& blob) { return compareSlots.storeSlotState (slotIndex, blob); }
     void setSlotInfo (int slotIndex, const juce::String& presetName, bool dirty, bool hasBaseline,
-                      const std::vector<float>& baselineValues);
-    bool isValidSlotState (const juce::MemoryBlock& blob) const;
-    bool getSlotState (int slotIndex, juce::MemoryBlock& blob);
-    bool getSlotTree (int slotIndex, juce::ValueTree& tree);
-    void captureSlotBaseline (int slotIndex);
+                      const std::vector<float>& baselineValues)
+    {
+        compareSlots.setSlotInfo (slotIndex, presetName, dirty, hasBaseline, baselineValues);
+    }
+    bool isValidSlotState (const juce::MemoryBlock& blob) const { return compareSlots.isValidSlotState (blob); }
+    bool getSlotState (int slotIndex, juce::MemoryBlock& blob) { return compareSlots.getSlotState (slotIndex, blob); }
+    bool getSlotTree (int slotIndex, juce::ValueTree& tree) { return compareSlots.getSlotTree (slotIndex, tree); }
+    void captureSlotBaseline (int slotIndex) { compareSlots.captureSlotBaseline (slotIndex); }
 
-    // Slot info (any thread).
-    bool isSlotAActive() const noexcept { return isStateA.load (std::memory_order_relaxed); }
-    int getActiveSlot() const noexcept { return isSlotAActive() ? 0 : 1; }
-    bool isSlotDirty (int slotIndex) const noexcept;
-    bool hasSlotBaseline (int slotIndex) const noexcept;
-    juce::uint32 getSlotDirtyMask (int slotIndex) const noexcept;
-    std::array<float, kol::params::compareOrder.size()> getSlotBaseline (int slotIndex) const noexcept;
-    juce::String joinSlotBaseline (int slotIndex) const;
+    // Slot info (any thread). The index must be 0 or 1.
+    bool isSlotAActive() const noexcept { return compareSlots.isSlotAActive(); }
+    int getActiveSlot() const noexcept { return compareSlots.getActiveSlot(); }
+    bool isSlotDirty (int slotIndex) const noexcept { return compareSlots.isSlotDirty (slotIndex); }
+    bool hasSlotBaseline (int slotIndex) const noexcept { return compareSlots.hasSlotBaseline (slotIndex); }
+    juce::uint32 getSlotDirtyMask (int slotIndex) const noexcept { return compareSlots.getSlotDirtyMask (slotIndex); }
+    kol::state::CompareSlots::Baseline getSlotBaseline (int slotIndex) const noexcept { return compareSlots.getSlotBaseline (slotIndex); }
+    juce::String joinSlotBaseline (int slotIndex) const { return compareSlots.joinSlotBaseline (slotIndex); }
 
     // Dirty tracking.
-    void updateSlotDirtyMask (int slotIndex);
-    void raiseProgrammaticChangeHold() noexcept;
-    bool isProgrammaticChangeHoldActive() const noexcept;
-    void clearProgrammaticChangeHold() noexcept;
+    void updateSlotDirtyMask (int slotIndex) { compareSlots.updateSlotDirtyMask (slotIndex); }
+    void raiseProgrammaticChangeHold() noexcept { compareSlots.raiseProgrammaticChangeHold(); }
+    bool isProgrammaticChangeHoldActive() const noexcept { return compareSlots.isProgrammaticChangeHoldActive(); }
+    void clearProgrammaticChangeHold() noexcept { compareSlots.clearProgrammaticChangeHold(); }
+
+    kol::state::CompareSlots& getCompareSlots() noexcept { return compareSlots; }
 
     // Bit 0: shortcuts enabled; bit 1: decided by the preference file.
     std::atomic<juce::uint32>& getUiShortcutsWord() noexcept { return uiShortcutsEnabled; }
@@ -117,8 +123,8 @@ public:
     orlenk::rt::MessageThreadPoller& getPoller() noexcept { return poller; }
     PresetManager* getPresetManager() noexcept { return presetManager.get(); }
 
-    static constexpr int numCompareParameters = 13;
-    static constexpr int numSlots = 2;
+    static constexpr int numCompareParameters = kol::state::CompareSlots::numCompareParameters;
+    static constexpr int numSlots = kol::state::CompareSlots::numSlots;
     static const juce::String defaultPresetName;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -129,15 +135,12 @@ private:
 
     //==============================================================================
     std::array<std::atomic<float>*, kol::params::numParameters> rawParameterValues {};
-    std::array<juce::String, numCompareParameters> compareParameterIds;
-    std::array<juce::RangedAudioParameter*, numCompareParameters> compareParameters {};
 
     orlenk::rt::MessageThreadPoller poller;
     std::atomic<bool> compareParametersChanged { false };
     std::atomic<bool> slotStateChanged { false };
 
-    mutable juce::SpinLock slotNameLock;
-    std::array<juce::String, numSlots> slotPresetNames;
+    kol::state::CompareSlots compareSlots;
 
     // Meters (written by the audio thread, decayed and read on the message thread).
     std::atomic<float> inputMeterLevel { 0.0f }, outputMeterLevel { 0.0f };
@@ -161,33 +164,10 @@ private:
 
     friend struct KolAudioEngineTestAccess;
 
-    // Compare slots. [0] = A, [1] = B.
-    std::array<juce::MemoryBlock, numSlots> slotStates;
-    mutable juce::SpinLock slotStateLock;
-    std::atomic<bool> isStateA { true };
-    bool slotStatesSeeded = false;
-
-    // [0] stops processBlock's processing (pass-through), both stop dirty tracking.
-    std::array<std::atomic<bool>, 2> stateLoadInProgress { { false, false } };
-
-    std::array<std::atomic<bool>, numSlots> slotDirty { { false, false } };
-    std::array<std::atomic<juce::uint32>, numSlots> slotDirtyMask { { 0u, 0u } };
-    std::array<std::array<std::atomic<float>, numCompareParameters>, numSlots> slotBaselines {};
-    std::array<std::atomic<bool>, numSlots> slotHasBaseline { { false, false } };
-    std::atomic<juce::uint32> programmaticChangeHold { 0u };
-
     // Bit 0: shortcuts enabled; bit 1: decided by the preference file.
     std::atomic<juce::uint32> uiShortcutsEnabled { 1u };
 
-    // Serialises whole slot operations (switch, copy, store, reset, baseline, state save and restore)
-    // so that a saved document never mixes two moments. Taken before slotStateLock and the parameter
-    // tree's lock, never while holding either; never on the audio thread.
-    juce::CriticalSection slotOperationLock;
-
-    void finishStateLoad();
-    bool applyBlobToLiveState (const juce::MemoryBlock& blob);
-    juce::ValueTree captureLiveSlotTree();
-    void switchToSlot (int targetSlot);
+    void restoreShortcutFlag (const juce::XmlElement& stateDocument);
 
     // Refers to parameters and the load flags: destroyed first, in the destructor.
     std::unique_ptr<PresetManager> presetManager;

@@ -2,8 +2,8 @@
 
 #include "processor/ParameterReading.h"
 #include "processor/dsp/MeterBallistics.h"
-#include "state/ParameterTree.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -28,6 +28,13 @@ float finiteMagnitudeOrZero (float x) noexcept
     const auto magnitude = std::abs (x);
     return std::isfinite (magnitude) ? magnitude : 0.0f;
 }
+
+// Idle meters: audio counts as stopped after 0.2 s without a block; after 0.05 s the meters fall.
+constexpr double audioStoppedAfterSeconds = 0.2;
+constexpr double metersIdleAfterSeconds = 0.05;
+constexpr double idleDecayTimeConstant = 0.15;
+constexpr double firstDecayStepSeconds = 1.0 / 60.0;
+constexpr float silentLevel = 1.0e-5f;
 } // namespace
 
 //==============================================================================
@@ -62,22 +69,7 @@ void KolAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
     preparedBlockSize.store (0, std::memory_order_relaxed);
 
-    if (! slotStatesSeeded)
-    {
-        // Only slots that are still empty now are seeded: a state restored meanwhile stays.
-        juce::MemoryBlock current;
-        captureCurrentState (current);
-
-        if (! current.isEmpty())
-        {
-            const juce::SpinLock::ScopedLockType lock (slotStateLock);
-            for (auto& slot : slotStates)
-                if (slot.isEmpty())
-                    kol::state::copyBlob (current, slot);
-        }
-
-        slotStatesSeeded = true;
-    }
+    compareSlots.seedEmptySlots();
 
     for (auto* member : { &inputMeterLevel, &outputMeterLevel, &inputPeakLevel, &outputPeakLevel })
         member->store (0.0f, std::memory_order_relaxed);
@@ -133,7 +125,7 @@ void KolAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     kol::dsp::BlockPeaks peaks;
 
-    if (stateLoadInProgress[0].load (std::memory_order_relaxed))
+    if (compareSlots.isStateLoadInProgress())
         passThrough (buffer, numChannels, peaks);
     else
         signalChain.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, fs, readChainParameters(), peaks);
@@ -204,4 +196,46 @@ void KolAudioProcessor::updateMeters (const kol::dsp::BlockPeaks& peaks, bool st
 
     update (inputPeakLevel, inputMeterLevel, peaks.input);
     update (outputPeakLevel, outputMeterLevel, peaks.output (stereo));
+}
+
+//==============================================================================
+void KolAudioProcessor::timerCallback()
+{
+    decayIdleMeters();
+}
+
+void KolAudioProcessor::decayIdleMeters()
+{
+    const auto now = kol::dsp::meterClockSeconds();
+    const auto gap = now - lastAudioBlockTime.load (std::memory_order_relaxed);
+
+    if (gap >= audioStoppedAfterSeconds)
+        audioActive.store (false, std::memory_order_relaxed);
+
+    if (gap < metersIdleAfterSeconds)
+    {
+        lastMeterDecayTime.store (now, std::memory_order_relaxed);
+        return;
+    }
+
+    const auto lastDecay = lastMeterDecayTime.load (std::memory_order_relaxed);
+    const auto dt = lastDecay > 0.0 ? now - lastDecay : firstDecayStepSeconds;
+    lastMeterDecayTime.store (now, std::memory_order_relaxed);
+
+    const auto k = (float) std::exp (-std::clamp (dt, 0.0, idleDecayTimeConstant) / idleDecayTimeConstant);
+    const auto inputLevel = k * inputPeakLevel.load (std::memory_order_relaxed);
+    const auto outputLevel = k * outputPeakLevel.load (std::memory_order_relaxed);
+
+    if (inputLevel < silentLevel && outputLevel < silentLevel)
+    {
+        for (auto* member : { &inputPeakLevel, &outputPeakLevel, &inputMeterLevel, &outputMeterLevel })
+            member->store (0.0f, std::memory_order_relaxed);
+
+        return;
+    }
+
+    inputPeakLevel.store (inputLevel, std::memory_order_relaxed);
+    outputPeakLevel.store (outputLevel, std::memory_order_relaxed);
+    inputMeterLevel.store (kol::dsp::levelToMeterPosition (inputLevel), std::memory_order_relaxed);
+    outputMeterLevel.store (kol::dsp::levelToMeterPosition (outputLevel), std::memory_order_relaxed);
 }

@@ -46,8 +46,11 @@ inline constexpr std::array<const char*, numParameters> rawLookupOrder {
     channelMode, filterButton, hpfHz, lpfHz, wetPolarity, msDelayForPhase, globalMix
 };
 
-// The thirteen parameters that the A/B compare slots track, in the order of every 13-element array.
-inline constexpr std::array<const char*, 13> compareOrder {
+// The thirteen parameters that the A/B compare slots track (all but bypassOn), in the order of every
+// array of compare values: baselines, dirty-mask bits, the state document's baseline lists.
+inline constexpr int numCompareParameters = 13;
+
+inline constexpr std::array<const char*, numCompareParameters> compareOrder {
     inputGain, outputGain, kolDriveDb, kolAmount, kolFreq, limiterButton, filterButton,
     hpfHz, lpfHz, wetPolarity, msDelayForPhase, globalMix, channelMode
 };

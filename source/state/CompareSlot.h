@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterIds.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -7,7 +9,7 @@
 // One whole A/B compare slot, as read from a host state document or passed between slots.
 struct CompareSlot
 {
-    static constexpr int numBaselineValues = 13;
+    static constexpr int numBaselineValues = kol::params::numCompareParameters;
 
     juce::MemoryBlock stateBlob;
     juce::String presetName;

@@ -65,7 +65,7 @@ bool readBaselineText (const juce::String& text, std::array<float, numBaselineVa
         const auto comma = text.indexOfChar (start, ',');
         const auto isLast = i == numBaselineValues - 1;
 
-        // Exactly 13 pieces: a comma after each piece but the last, none after the last.
+        // Exactly one piece per compare parameter: a comma after each piece but the last, none after it.
         if (isLast != (comma < 0))
             return false;
 
@@ -150,6 +150,7 @@ CompareSlot readSlotFromState (const juce::XmlElement& root,
                                const juce::AudioProcessorValueTreeState& parameters,
                                int slotIndex)
 {
+    jassert (slotIndex == 0 || slotIndex == 1);
     slotIndex = juce::jlimit (0, 1, slotIndex);
     CompareSlot slot;
     const auto tree = readSlotTree (root, parameters, slotIndex);

@@ -12,7 +12,7 @@
 // Reaches the processor's audio-path members that have no public accessor.
 struct KolAudioEngineTestAccess
 {
-    static std::atomic<bool>& firstStateLoadFlag (KolAudioProcessor& p) { return p.stateLoadInProgress[0]; }
+    static std::atomic<bool>& firstStateLoadFlag (KolAudioProcessor& p) { return p.compareSlots.getStateLoadFlag (0); }
     static const kol::dsp::SignalChain& chain (const KolAudioProcessor& p) { return p.signalChain; }
     static int preparedBlockSize (const KolAudioProcessor& p) { return p.preparedBlockSize.load(); }
     static float inputPeakLevel (const KolAudioProcessor& p) { return p.inputPeakLevel.load(); }
@@ -25,14 +25,14 @@ struct KolAudioEngineTestAccess
 
     static juce::MemoryBlock slotBlob (KolAudioProcessor& p, int slot)
     {
-        const juce::SpinLock::ScopedLockType lock (p.slotStateLock);
-        return p.slotStates[(size_t) slot];
+        const juce::SpinLock::ScopedLockType lock (p.compareSlots.slotStateLock);
+        return p.compareSlots.slotStates[(size_t) slot];
     }
 
     static void setSlotBlob (KolAudioProcessor& p, int slot, const juce::MemoryBlock& blob)
     {
-        const juce::SpinLock::ScopedLockType lock (p.slotStateLock);
-        p.slotStates[(size_t) slot] = blob;
+        const juce::SpinLock::ScopedLockType lock (p.compareSlots.slotStateLock);
+        p.compareSlots.slotStates[(size_t) slot] = blob;
     }
 };
 
