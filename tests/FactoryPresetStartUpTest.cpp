@@ -171,6 +171,7 @@ TEST_F (FactoryPresetStartUp, StaleManifestLinesDeleteOnlyFilesInsideTheFactoryF
         { "  Factory\\Backslash.mur  ", "Factory/Backslash.mur", true },
         { "Factory//Sub//Nested.mur", "Factory/Sub/Nested.mur", true },
         { "Factory/Kick Click.mur", "Factory/Kick Click.mur", false },  // still delivered
+        { "Factory/kick click.mur", "Factory/kick click.mur", true },   // another file here (Windows: tests/windows)
         { "User/Mine.mur", "User/Mine.mur", false },
         { "user/Lower.mur", "user/Lower.mur", false },
         { "USER/Upper.mur", "User/Upper.mur", false },

@@ -1,5 +1,6 @@
 #include "processor/KolAudioProcessor.h"
 
+#include "processor/ParameterLayout.h"
 #include "processor/dsp/MeterBallistics.h"
 #include "state/BoundedXml.h"
 #include "state/HostStateDocument.h"
@@ -51,6 +52,11 @@ KolAudioProcessor::~KolAudioProcessor()
 
     stopTimer();
     presetManager.reset();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout KolAudioProcessor::createParameterLayout()
+{
+    return kol::params::createParameterLayout();
 }
 
 //==============================================================================

@@ -15,7 +15,11 @@ public:
     explicit MessageThreadPoller (std::function<void()> callbackToRun);
     ~MessageThreadPoller() override;
 
-    void start (int periodMs) { startTimer (periodMs); }
+    void start (int periodMs)
+    {
+        jassert (periodMs > 0);
+        startTimer (periodMs);
+    }
     void stop() { stopTimer(); }
 
     void requestCallback() noexcept { pending.store (true); }

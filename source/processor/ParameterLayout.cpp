@@ -1,4 +1,4 @@
-#include "processor/KolAudioProcessor.h"
+#include "processor/ParameterLayout.h"
 
 #include "processor/CutoffKnobMap.h"
 #include "processor/ParameterIds.h"
@@ -60,7 +60,9 @@ float frequencySkew()
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout KolAudioProcessor::createParameterLayout()
+namespace kol::params
+{
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     namespace p = kol::params;
 
@@ -98,3 +100,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout KolAudioProcessor::createPar
     layout.add (std::move (general), std::move (pedal), std::move (advanced));
     return layout;
 }
+} // namespace kol::params

@@ -39,6 +39,9 @@ inline std::atomic<bool> factoryPresetSyncFailed { false };
 // Tests clear it to start as a new process would.
 inline std::atomic<bool> embeddedPresetsInstalled { false };
 
+// Original file names of the valid embedded presets, sorted ignoring case.
+juce::StringArray collectEmbeddedPresets();
+
 // True when the text parses as XML whose root is a parameter tree.
 bool isValidEmbeddedPreset (const juce::String& presetText);
 

@@ -122,7 +122,10 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
         userFolder.createDirectory();
     }
 
-    runFactoryStartUp();
+    kol::presets::FactoryPresetSync (presetsFolder, factoryFolder).run();
+
+    if (hasFolders() && ! defaultPresetFile().existsAsFile())
+        saveDefaultPreset();
 }
 
 bool PresetManager::hasFolders() const noexcept
@@ -262,6 +265,7 @@ PresetResult PresetManager::writePresetFile (const juce::File& target)
 
 PresetResult PresetManager::saveUserPreset (const juce::String& name, juce::String& savedId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     savedId.clear();
     const auto trimmed = name.trim();
 
@@ -343,6 +347,7 @@ juce::File PresetManager::resolvePresetId (const juce::String& presetId) const
 
 bool PresetManager::deleteUserPreset (const juce::String& presetId) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto file = resolvePresetId (presetId);
 
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())

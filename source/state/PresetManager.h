@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "state/FactoryPresets.h"
+#include "state/FactoryPresetSync.h"
 #include "state/PresetResult.h"
 
 #include <atomic>
@@ -65,28 +65,29 @@ public:
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
-    // Factory presets.
-    // Original file names of the valid embedded presets, sorted ignoring case.
-    static juce::StringArray collectEmbeddedPresets();
+    // Factory presets (kol::presets::FactoryPresetSync does the work).
+    static juce::StringArray collectEmbeddedPresets() { return kol::presets::collectEmbeddedPresets(); }
 
-    // Writes the text as Factory/<fileName>; an existing file is kept unless overwrite is set.
-    bool installEmbeddedPreset (const juce::String& fileName, const juce::String& presetText, bool overwrite);
+    bool installEmbeddedPreset (const juce::String& fileName, const juce::String& presetText, bool overwrite) const
+    {
+        return kol::presets::FactoryPresetSync (presetsFolder, factoryFolder).installEmbeddedPreset (fileName, presetText, overwrite);
+    }
 
-    // Restores every delivered preset below root whose file differs from its embedded bytes. Only
-    // when all are in place, deletes the files of old manifest lines that are no longer delivered
-    // (never anything outside root/Factory), then rewrites the manifest. Publishes the outcome in
-    // factoryPresetSyncFailed.
     static kol::presets::ShippedPresetSync syncShippedPresets (const juce::File& root,
-                                                               const std::vector<kol::presets::ShippedPreset>& presets);
+                                                               const std::vector<kol::presets::ShippedPreset>& presets)
+    {
+        return kol::presets::FactoryPresetSync::syncShippedPresets (root, presets);
+    }
 
-    // Trimmed, "\" as "/", no leading "/", no "//".
-    static juce::String normaliseRelativePath (const juce::String& path);
+    static juce::String normaliseRelativePath (const juce::String& path)
+    {
+        return kol::presets::FactoryPresetSync::normaliseRelativePath (path);
+    }
 
     static constexpr size_t maxPresetFileBytes = 0x100000;
     static constexpr const char* presetExtension = ".mur";
 
 private:
-    void runFactoryStartUp();
     bool hasFolders() const noexcept;
     juce::File defaultPresetFile() const;
     juce::String presetIdForFile (const juce::File& file) const;

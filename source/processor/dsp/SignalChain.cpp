@@ -127,6 +127,7 @@ void SignalChain::prepare (const ChainParameters& p, double sampleRate)
 void SignalChain::process (float* const* channels, int numChannels, int numSamples, double sampleRate,
                            const ChainParameters& parameters, BlockPeaks& peaks) noexcept
 {
+    jassert (channels != nullptr && (numChannels == 1 || numChannels == 2) && numSamples >= 0);
     const auto setup = setUpBlock (parameters, (float) sampleRate, numChannels == 2);
 
     if (smoothers.anyRamping())
