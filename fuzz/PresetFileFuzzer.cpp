@@ -4,7 +4,7 @@
 
 #include "FuzzEnvironment.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 #include "state/PresetManager.h"
 
 #include <cstddef>

@@ -44,8 +44,8 @@ const char* const expectedManifest =
 
 bool holdsEmbeddedBytes (const juce::File& file, const char* name)
 {
-    const auto data = kol::presets::findShippedPresetData (name);
-    return kol::presets::fileContentEquals (file, data.getData(), data.getSize());
+    const auto data = kol::state::findShippedPresetData (name);
+    return kol::state::fileContentEquals (file, data.getData(), data.getSize());
 }
 
 juce::uint64 identity (const juce::File& file)
@@ -61,7 +61,7 @@ juce::String manifestOf (const ScopedAppDataFolder& appData)
 class FactoryPresetStartUp : public ::testing::Test
 {
 protected:
-    void SetUp() override { kol::presets::embeddedPresetsInstalled = false; }
+    void SetUp() override { kol::state::embeddedPresetsInstalled = false; }
 
     // A first start, so that the factory folder and the manifest are complete.
     void installOnce() { PresetManagerRig rig; }
@@ -73,7 +73,7 @@ protected:
 TEST_F (FactoryPresetStartUp, FirstStartWritesTheFourteenPresetsByteExactAndTheManifest)
 {
     ASSERT_FALSE (appData.folder.exists());
-    kol::presets::factoryPresetSyncFailed = true;
+    kol::state::factoryPresetSyncFailed = true;
 
     PresetManagerRig rig;
 
@@ -95,7 +95,7 @@ TEST_F (FactoryPresetStartUp, FirstStartWritesTheFourteenPresetsByteExactAndTheM
     }
 
     EXPECT_EQ (manifestOf (appData), expectedManifest);
-    EXPECT_FALSE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_FALSE (kol::state::factoryPresetSyncFailed);
 }
 
 TEST_F (FactoryPresetStartUp, CollectsTheFourteenEmbeddedPresetsSorted)
@@ -107,10 +107,10 @@ TEST_F (FactoryPresetStartUp, CollectsTheFourteenEmbeddedPresetsSorted)
 
     expected.sort (true);
     EXPECT_EQ (PresetManager::collectEmbeddedPresets(), expected);
-    EXPECT_TRUE (kol::presets::embeddedPresetText ("kick click.MUR").startsWith ("<?xml"));
-    EXPECT_TRUE (kol::presets::embeddedPresetText ("Kick_Click_mur").isEmpty());
-    EXPECT_FALSE (kol::presets::isValidEmbeddedPreset ("<OtherRoot/>"));
-    EXPECT_FALSE (kol::presets::isValidEmbeddedPreset ({}));
+    EXPECT_TRUE (kol::state::embeddedPresetText ("kick click.MUR").startsWith ("<?xml"));
+    EXPECT_TRUE (kol::state::embeddedPresetText ("Kick_Click_mur").isEmpty());
+    EXPECT_FALSE (kol::state::isValidEmbeddedPreset ("<OtherRoot/>"));
+    EXPECT_FALSE (kol::state::isValidEmbeddedPreset ({}));
 }
 
 TEST_F (FactoryPresetStartUp, LaterInstancesSyncWithoutRewritingAndANewProcessRewritesDefault)
@@ -151,7 +151,7 @@ TEST_F (FactoryPresetStartUp, EditedOrRemovedFactoryFilesAreRestored)
 
     EXPECT_TRUE (holdsEmbeddedBytes (edited, "Kick Click.mur"));
     EXPECT_TRUE (holdsEmbeddedBytes (removed, "Fat Snare.mur"));
-    EXPECT_FALSE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_FALSE (kol::state::factoryPresetSyncFailed);
 }
 
 TEST_F (FactoryPresetStartUp, StaleManifestLinesDeleteOnlyFilesInsideTheFactoryFolder)
@@ -201,7 +201,7 @@ TEST_F (FactoryPresetStartUp, StaleManifestLinesDeleteOnlyFilesInsideTheFactoryF
         EXPECT_EQ (! appData.presets().getChildFile (c.file).existsAsFile(), c.deleted) << c.manifestLine;
 
     EXPECT_EQ (manifestOf (appData), expectedManifest);
-    EXPECT_FALSE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_FALSE (kol::state::factoryPresetSyncFailed);
 }
 
 TEST_F (FactoryPresetStartUp, AFactoryFileThatCannotBeReplacedStopsDeletionAndKeepsTheManifest)
@@ -217,7 +217,7 @@ TEST_F (FactoryPresetStartUp, AFactoryFileThatCannotBeReplacedStopsDeletionAndKe
 
     PresetManagerRig nextInstance;
 
-    EXPECT_TRUE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_TRUE (kol::state::factoryPresetSyncFailed);
     EXPECT_TRUE (blocked.isDirectory());
     EXPECT_TRUE (stale.existsAsFile());
     EXPECT_EQ (manifestOf (appData), oldManifest);
@@ -233,7 +233,7 @@ TEST_F (FactoryPresetStartUp, APresetsFolderThatCannotBeWrittenSetsTheFlagAndCha
 
     PresetManagerRig rig (true);
 
-    EXPECT_TRUE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_TRUE (kol::state::factoryPresetSyncFailed);
     EXPECT_EQ (appData.presets().loadFileAsString(), "not a folder");
     EXPECT_EQ (appData.presets().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_TRUE (rig.manager->listPresets().isEmpty());
@@ -250,7 +250,7 @@ TEST_F (FactoryPresetStartUp, AFactoryFolderThatCannotBeCreatedLeavesTheManifest
 
     PresetManagerRig nextProcess (true);
 
-    EXPECT_TRUE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_TRUE (kol::state::factoryPresetSyncFailed);
     EXPECT_EQ (appData.factory().loadFileAsString(), "not a folder");
     EXPECT_EQ (manifestOf (appData), expectedManifest);
     EXPECT_EQ (userPreset.loadFileAsString(), "mine");
@@ -283,7 +283,7 @@ TEST (FactoryPresetManifest, NormalisesPathsAndAcceptsOnlySubfolderPathsOutsideU
     {
         const auto normalised = PresetManager::normaliseRelativePath (c.line);
         EXPECT_EQ (normalised, c.normalised) << c.line;
-        EXPECT_EQ (kol::presets::isAcceptableManifestPath (normalised), c.acceptable) << c.line;
+        EXPECT_EQ (kol::state::isAcceptableManifestPath (normalised), c.acceptable) << c.line;
     }
 }
 
@@ -293,14 +293,14 @@ TEST (FactoryPresetFiles, ReplacingWritesWholeFilesAndComparesExactly)
     const auto target = appData.folder.getChildFile ("a/b/target.mur");
     const juce::String longer = "0123456789", shorter = "abc";
 
-    ASSERT_TRUE (kol::presets::writeFileReplacing (target, longer.toRawUTF8(), 10));
-    ASSERT_TRUE (kol::presets::writeFileReplacing (target, shorter.toRawUTF8(), 3));
+    ASSERT_TRUE (kol::state::writeFileReplacing (target, longer.toRawUTF8(), 10));
+    ASSERT_TRUE (kol::state::writeFileReplacing (target, shorter.toRawUTF8(), 3));
     EXPECT_EQ (target.loadFileAsString(), "abc");
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 
-    EXPECT_FALSE (kol::presets::writeFileReplacing (target, shorter.toRawUTF8(), 0));
-    EXPECT_FALSE (kol::presets::writeFileReplacing (target.getChildFile ("below a file"), "x", 1));
-    EXPECT_FALSE (kol::presets::writeFileReplacing ({}, "x", 1));
+    EXPECT_FALSE (kol::state::writeFileReplacing (target, shorter.toRawUTF8(), 0));
+    EXPECT_FALSE (kol::state::writeFileReplacing (target.getChildFile ("below a file"), "x", 1));
+    EXPECT_FALSE (kol::state::writeFileReplacing ({}, "x", 1));
     EXPECT_EQ (target.loadFileAsString(), "abc");
 
     struct Case
@@ -324,5 +324,5 @@ TEST (FactoryPresetFiles, ReplacingWritesWholeFilesAndComparesExactly)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (kol::presets::fileContentEquals (c.file, c.bytes, c.size), c.equal) << c.what;
+        EXPECT_EQ (kol::state::fileContentEquals (c.file, c.bytes, c.size), c.equal) << c.what;
 }

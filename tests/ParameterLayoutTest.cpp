@@ -1,5 +1,5 @@
-#include "processor/CutoffKnobMap.h"
-#include "processor/ParameterIds.h"
+#include "processor/params/CutoffKnobMap.h"
+#include "processor/params/ParameterIds.h"
 #include "support/ParameterLayoutHost.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "processor/ParameterIds.h"
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterIds.h"
+#include "processor/params/ParameterReading.h"
 
 #include <gtest/gtest.h>
 

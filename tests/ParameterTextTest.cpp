@@ -1,4 +1,4 @@
-#include "processor/ParameterText.h"
+#include "processor/params/ParameterText.h"
 #include "support/ParameterLayoutHost.h"
 
 #include <gtest/gtest.h>

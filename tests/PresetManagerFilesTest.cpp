@@ -272,17 +272,17 @@ TEST (PresetManagerWithoutAppDataFolder, CreatesNothingAndFailsCleanly)
 
     ScopedAppDataFolder appData;
     appData.removeAppDataFolder();
-    kol::presets::embeddedPresetsInstalled = false;
+    kol::state::embeddedPresetsInstalled = false;
     PresetManagerRig rig;
     rig.manager->loadDefaultPreset();
 
     for (const auto& folder : { root, cwd })
-        for (const auto* name : { "orlenk", "Presets", "Factory", "User", kol::presets::shippedPresetManifestName })
+        for (const auto* name : { "orlenk", "Presets", "Factory", "User", kol::state::shippedPresetManifestName })
             EXPECT_FALSE (folder.getChildFile (name).exists()) << folder.getChildFile (name).getFullPathName();
 
     juce::String savedId;
     EXPECT_EQ (rig.manager->getPresetsFolder(), juce::File());
-    EXPECT_TRUE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_TRUE (kol::state::factoryPresetSyncFailed);
     EXPECT_TRUE (rig.loadedIds.isEmpty());
     EXPECT_FALSE (rig.manager->loadPresetFile (elsewhere));
     EXPECT_TRUE (rig.manager->listPresets().isEmpty());

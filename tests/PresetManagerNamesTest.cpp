@@ -115,7 +115,7 @@ TEST (PresetManagerInProcessor, ANewInstanceSetsUpThePresetsAndStartsOnTheDefaul
     EXPECT_EQ (processor.getPresetManager()->getPresetsFolder(), appData.presets());
     EXPECT_EQ (appData.factory().getNumberOfChildFiles (juce::File::findFiles), 14);
     EXPECT_TRUE (appData.manifest().existsAsFile());
-    EXPECT_FALSE (kol::presets::factoryPresetSyncFailed);
+    EXPECT_FALSE (kol::state::factoryPresetSyncFailed);
 
     auto& tree = processor.getParameterTree();
     EXPECT_EQ ((int) tree.state.getProperty (kol::params::filterOffSentinelsVersionProperty), 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 #include "state/PresetManager.h"
 #include "support/ParameterLayoutHost.h"
 #include "support/TestEnvironment.h"
@@ -40,7 +40,7 @@ public:
     juce::File presets() const { return folder.getChildFile ("orlenk/KOL/Presets"); }
     juce::File factory() const { return presets().getChildFile ("Factory"); }
     juce::File user() const { return presets().getChildFile ("User"); }
-    juce::File manifest() const { return presets().getChildFile (kol::presets::shippedPresetManifestName); }
+    juce::File manifest() const { return presets().getChildFile (kol::state::shippedPresetManifestName); }
 
     const juce::File folder;
 
@@ -69,7 +69,7 @@ struct PresetManagerRig
     explicit PresetManagerRig (bool asNewProcess = false)
     {
         if (asNewProcess)
-            kol::presets::embeddedPresetsInstalled = false;
+            kol::state::embeddedPresetsInstalled = false;
 
         manager = std::make_unique<PresetManager> (host.tree, "orlenk", "KOL", &loadFlags[0], &loadFlags[1],
                                                    [this] (const juce::String& id) { loadedIds.add (id); });

@@ -1,4 +1,4 @@
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterReading.h"
 #include "processor/dsp/BandPassDesign.h"
 #include "processor/dsp/OutputLimiter.h"
 #include "processor/dsp/PedalFilterBank.h"

@@ -1,6 +1,6 @@
 #include "processor/KolAudioProcessor.h"
 
-#include "processor/ParameterLayout.h"
+#include "processor/params/ParameterLayout.h"
 #include "processor/dsp/MeterBallistics.h"
 #include "state/BoundedXml.h"
 #include "state/HostStateDocument.h"

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/MessageThreadPoller.h"
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 #include "processor/dsp/SignalChain.h"
 #include "state/CompareSlots.h"
 

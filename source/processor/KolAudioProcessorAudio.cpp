@@ -1,6 +1,6 @@
 #include "processor/KolAudioProcessor.h"
 
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterReading.h"
 #include "processor/dsp/MeterBallistics.h"
 
 #include <algorithm>

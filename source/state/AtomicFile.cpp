@@ -1,6 +1,6 @@
 #include "state/AtomicFile.h"
 
-namespace kol::presets
+namespace kol::state
 {
 namespace
 {
@@ -97,4 +97,4 @@ bool writeFileReplacing (const juce::File& file, const void* data, size_t size)
 
     return writeFileAtomically (file, data, size) == AtomicWriteResult::written;
 }
-} // namespace kol::presets
+} // namespace kol::state

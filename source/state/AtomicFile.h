@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace kol::presets
+namespace kol::state
 {
 // Makes sure the target's parent folder exists, creating missing parents. False for a target
 // without a path or when the folder cannot be made.
@@ -30,4 +30,4 @@ bool fileContentEquals (const juce::File& file, const void* data, size_t size);
 // With the parent folder made and writable, writeFileAtomically: true when the target now holds
 // the bytes.
 bool writeFileReplacing (const juce::File& file, const void* data, size_t size);
-} // namespace kol::presets
+} // namespace kol::state

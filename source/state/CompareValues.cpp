@@ -1,6 +1,6 @@
 #include "state/CompareValues.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 
 #include <cmath>
 

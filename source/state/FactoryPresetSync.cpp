@@ -3,7 +3,7 @@
 #include "state/AtomicFile.h"
 #include "state/PresetManager.h"
 
-namespace kol::presets
+namespace kol::state
 {
 namespace
 {
@@ -173,4 +173,4 @@ void FactoryPresetSync::run() const
 
     syncShippedPresets (presetsFolder, makeShippedPresetList());
 }
-} // namespace kol::presets
+} // namespace kol::state

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace kol::presets
+namespace kol::state
 {
 // Puts the embedded factory presets on disk and keeps the Factory folder in step with the
 // shipped-preset manifest. A preset manager runs it at start-up.
@@ -37,4 +37,4 @@ public:
 private:
     const juce::File presetsFolder, factoryFolder;
 };
-} // namespace kol::presets
+} // namespace kol::state

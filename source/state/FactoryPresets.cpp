@@ -1,11 +1,11 @@
 #include "state/FactoryPresets.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 
 #include <BinaryData.h>
 #include <juce_data_structures/juce_data_structures.h>
 
-namespace kol::presets
+namespace kol::state
 {
 namespace
 {
@@ -104,4 +104,4 @@ bool isAcceptableManifestPath (const juce::String& relativePath)
         && ! relativePath.containsChar (':')
         && ! relativePath.startsWithIgnoreCase ("User/");
 }
-} // namespace kol::presets
+} // namespace kol::state

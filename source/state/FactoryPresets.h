@@ -5,7 +5,7 @@
 #include <atomic>
 #include <vector>
 
-namespace kol::presets
+namespace kol::state
 {
 // One preset that the plug-in delivers: the embedded file's name and its path below the presets
 // folder ("Factory/" + file name).
@@ -56,4 +56,4 @@ juce::String embeddedPresetText (const juce::String& originalFileName);
 // A normalised manifest or target path that the sync may act on: not empty, in a subfolder ("/"
 // inside, not at the end), no "..", no ":", not in the User folder.
 bool isAcceptableManifestPath (const juce::String& relativePath);
-} // namespace kol::presets
+} // namespace kol::state

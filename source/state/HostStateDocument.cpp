@@ -1,6 +1,6 @@
 #include "state/HostStateDocument.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 #include "state/BoundedXml.h"
 #include "state/CompareValues.h"
 #include "state/ParameterTree.h"

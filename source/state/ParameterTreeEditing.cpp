@@ -1,6 +1,6 @@
 #include "state/ParameterTree.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 
 namespace kol::state
 {

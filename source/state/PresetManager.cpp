@@ -1,7 +1,7 @@
 #include "state/PresetManager.h"
 
 #include "platform/AppDataFolder.h"
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 #include "state/AtomicFile.h"
 #include "state/BoundedXml.h"
 #include "state/ParameterTree.h"
@@ -122,7 +122,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
         userFolder.createDirectory();
     }
 
-    kol::presets::FactoryPresetSync (presetsFolder, factoryFolder).run();
+    kol::state::FactoryPresetSync (presetsFolder, factoryFolder).run();
 
     if (hasFolders() && ! defaultPresetFile().existsAsFile())
         saveDefaultPreset();
@@ -224,7 +224,7 @@ void PresetManager::loadDefaultPreset()
 //==============================================================================
 PresetResult PresetManager::ensurePresetParent (const juce::File& target)
 {
-    if (! kol::presets::ensureParentFolder (target))
+    if (! kol::state::ensureParentFolder (target))
         return { 2, "Failed to create preset parent directory." };
 
     if (! (target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
@@ -250,14 +250,14 @@ PresetResult PresetManager::writePresetFile (const juce::File& target)
     juce::MemoryOutputStream text;
     xml->writeTo (text);
 
-    switch (kol::presets::writeFileAtomically (target, text.getData(), text.getDataSize()))
+    switch (kol::state::writeFileAtomically (target, text.getData(), text.getDataSize()))
     {
-        case kol::presets::AtomicWriteResult::written:       return {};
-        case kol::presets::AtomicWriteResult::openFailed:    return { 4, "Failed to open temporary preset file." };
-        case kol::presets::AtomicWriteResult::nothingToWrite:
-        case kol::presets::AtomicWriteResult::writeFailed:   return { 5, "Failed while writing temporary preset file." };
-        case kol::presets::AtomicWriteResult::replaceFailed:
-        case kol::presets::AtomicWriteResult::verifyFailed:  break;
+        case kol::state::AtomicWriteResult::written:       return {};
+        case kol::state::AtomicWriteResult::openFailed:    return { 4, "Failed to open temporary preset file." };
+        case kol::state::AtomicWriteResult::nothingToWrite:
+        case kol::state::AtomicWriteResult::writeFailed:   return { 5, "Failed while writing temporary preset file." };
+        case kol::state::AtomicWriteResult::replaceFailed:
+        case kol::state::AtomicWriteResult::verifyFailed:  break;
     }
 
     return { 6, "Failed to replace preset target with temporary file." };

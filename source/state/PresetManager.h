@@ -65,23 +65,23 @@ public:
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
-    // Factory presets (kol::presets::FactoryPresetSync does the work).
-    static juce::StringArray collectEmbeddedPresets() { return kol::presets::collectEmbeddedPresets(); }
+    // Factory presets (kol::state::FactoryPresetSync does the work).
+    static juce::StringArray collectEmbeddedPresets() { return kol::state::collectEmbeddedPresets(); }
 
     bool installEmbeddedPreset (const juce::String& fileName, const juce::String& presetText, bool overwrite) const
     {
-        return kol::presets::FactoryPresetSync (presetsFolder, factoryFolder).installEmbeddedPreset (fileName, presetText, overwrite);
+        return kol::state::FactoryPresetSync (presetsFolder, factoryFolder).installEmbeddedPreset (fileName, presetText, overwrite);
     }
 
-    static kol::presets::ShippedPresetSync syncShippedPresets (const juce::File& root,
-                                                               const std::vector<kol::presets::ShippedPreset>& presets)
+    static kol::state::ShippedPresetSync syncShippedPresets (const juce::File& root,
+                                                               const std::vector<kol::state::ShippedPreset>& presets)
     {
-        return kol::presets::FactoryPresetSync::syncShippedPresets (root, presets);
+        return kol::state::FactoryPresetSync::syncShippedPresets (root, presets);
     }
 
     static juce::String normaliseRelativePath (const juce::String& path)
     {
-        return kol::presets::FactoryPresetSync::normaliseRelativePath (path);
+        return kol::state::FactoryPresetSync::normaliseRelativePath (path);
     }
 
     static constexpr size_t maxPresetFileBytes = 0x100000;

@@ -18,16 +18,16 @@ TEST (FactoryPresetHost, AHostedInstanceWritesTheFactoryPresetsAndTheManifest)
     ASSERT_NE (plugin, nullptr) << error;
 
     EXPECT_TRUE (presets.getChildFile ("User").isDirectory());
-    EXPECT_EQ (presets.getChildFile (kol::presets::shippedPresetManifestName).loadFileAsString(),
+    EXPECT_EQ (presets.getChildFile (kol::state::shippedPresetManifestName).loadFileAsString(),
                "Factory/Bass But Bigger.mur\nFactory/Bass Grind.mur\nFactory/Clanky Bass.mur\nFactory/Default.mur\n"
                "Factory/El Basico.mur\nFactory/Fat Snare.mur\nFactory/Guitar Presence.mur\nFactory/Huge Drum Rooms.mur\n"
                "Factory/Kick Click.mur\nFactory/Kick Drum Enlarger.mur\nFactory/Kolageddon.mur\nFactory/Low End Mess.mur\n"
                "Factory/Push Dem Mids.mur\nFactory/Rat Parade.mur\n");
 
-    for (const auto& shipped : kol::presets::makeShippedPresetList())
+    for (const auto& shipped : kol::state::makeShippedPresetList())
     {
-        const auto bytes = kol::presets::findShippedPresetData (shipped.fileName);
-        EXPECT_TRUE (kol::presets::fileContentEquals (presets.getChildFile (shipped.target), bytes.getData(), bytes.getSize()))
+        const auto bytes = kol::state::findShippedPresetData (shipped.fileName);
+        EXPECT_TRUE (kol::state::fileContentEquals (presets.getChildFile (shipped.target), bytes.getData(), bytes.getSize()))
             << shipped.target;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/KolAudioProcessor.h"
-#include "processor/ParameterIds.h"
+#include "processor/params/ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

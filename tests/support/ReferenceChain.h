@@ -3,7 +3,7 @@
 // A plain, sample-by-sample reading of the signal chain, built from the framework's own filters,
 // delay line and smoothers and std::tanh. The optimised chain must give exactly its output.
 
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterReading.h"
 #include "processor/dsp/BandPassDesign.h"
 #include "processor/dsp/ChainParameters.h"
 #include "processor/dsp/OutputLimiter.h"

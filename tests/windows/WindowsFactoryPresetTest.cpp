@@ -15,10 +15,10 @@ TEST (WindowsFactoryPresets, ManifestLinesDifferingOnlyInCaseKeepTheDeliveredFil
     const auto stale = root.getChildFile ("Factory/Old.mur");
     ASSERT_TRUE (stale.getParentDirectory().createDirectory());
     ASSERT_TRUE (stale.replaceWithText ("stale"));
-    ASSERT_TRUE (root.getChildFile (kol::presets::shippedPresetManifestName)
+    ASSERT_TRUE (root.getChildFile (kol::state::shippedPresetManifestName)
                      .replaceWithText ("Factory/default.mur\nFACTORY/KICK CLICK.MUR\nfactory/Rat Parade.mur\nFactory/Old.mur\n"));
 
-    const auto sync = PresetManager::syncShippedPresets (root, kol::presets::makeShippedPresetList());
+    const auto sync = PresetManager::syncShippedPresets (root, kol::state::makeShippedPresetList());
 
     EXPECT_EQ (sync.failed, 0);
     EXPECT_EQ (sync.deleteFailed, 0);

@@ -1,6 +1,6 @@
 #include "processor/dsp/SignalChain.h"
 
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterReading.h"
 #include "processor/dsp/Saturator.h"
 #include "processor/dsp/SignalChainStages.h"
 

@@ -1,9 +1,9 @@
-#include "processor/ParameterLayout.h"
+#include "processor/params/ParameterLayout.h"
 
-#include "processor/CutoffKnobMap.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterReading.h"
-#include "processor/ParameterText.h"
+#include "processor/params/CutoffKnobMap.h"
+#include "processor/params/ParameterIds.h"
+#include "processor/params/ParameterReading.h"
+#include "processor/params/ParameterText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "processor/ParameterText.h"
+#include "processor/params/ParameterText.h"
 
-#include "processor/CutoffKnobMap.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterReading.h"
+#include "processor/params/CutoffKnobMap.h"
+#include "processor/params/ParameterIds.h"
+#include "processor/params/ParameterReading.h"
 
 #include <cmath>
 #include <cstring>

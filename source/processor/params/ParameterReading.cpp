@@ -1,4 +1,4 @@
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterReading.h"
 
 #include <algorithm>
 #include <cmath>

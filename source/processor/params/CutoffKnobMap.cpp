@@ -1,7 +1,7 @@
-#include "processor/CutoffKnobMap.h"
+#include "processor/params/CutoffKnobMap.h"
 
-#include "processor/ParameterIds.h"
-#include "processor/ParameterReading.h"
+#include "processor/params/ParameterIds.h"
+#include "processor/params/ParameterReading.h"
 
 #include <algorithm>
 #include <cmath>
