@@ -100,6 +100,14 @@ target_link_libraries(KOL
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# Untrusted XML (preset files, host state) is read with expat: Debian's libexpat1-dev, and for
+# Windows the static build of scripts/build-windows-deps.sh.
+find_package(EXPAT REQUIRED)
+target_link_libraries(KOL PRIVATE EXPAT::EXPAT)
+if(WIN32)
+    target_compile_definitions(KOL PRIVATE XML_STATIC)
+endif()
+
 if(WIN32)
     # Debian's JUCE uses the system's libpng and libjpeg, but finds them with pkg-config only on
     # Linux. The Windows build links the static ones of scripts/build-windows-deps.sh, which the

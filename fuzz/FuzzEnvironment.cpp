@@ -38,4 +38,21 @@ void require (bool condition, const char* what)
         std::abort();
     }
 }
+
+void restoreStateAndCheck (const void* data, std::size_t size)
+{
+    auto& processor = sharedProcessor();
+    processor.setStateInformation (data, (int) juce::jmin (size, (std::size_t) 0x7fffffff));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    require (saved.getSize() > 0, "a state is always saved");
+
+    const auto activeBefore = processor.getActiveSlot();
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    require (processor.getActiveSlot() == activeBefore, "a saved state restores its active slot");
+
+    juce::MemoryBlock slotState;
+    require (processor.getSlotState (activeBefore, slotState), "the active slot can always be read");
+}
 } // namespace kol::fuzz

@@ -2,6 +2,8 @@
 
 #include "processor/KolAudioProcessor.h"
 
+#include <cstddef>
+
 namespace kol::fuzz
 {
 // The processor that every input of a target runs against: created once, with JUCE initialised and
@@ -10,4 +12,8 @@ KolAudioProcessor& sharedProcessor();
 
 // Ends the run with a crash report when an invariant does not hold.
 void require (bool condition, const char* what);
+
+// Restores the bytes as the host's state and checks that whatever was restored saves and restores
+// again with the same active slot.
+void restoreStateAndCheck (const void* data, std::size_t size);
 } // namespace kol::fuzz

@@ -1,4 +1,5 @@
-// Feeds arbitrary XML text to the parameter-tree validator and, for trees it accepts, to migration
+// Feeds arbitrary XML text to the bounded reader, compares what it accepts with the framework's
+// parser, and gives it to the parameter-tree validator and, for trees it accepts, to migration
 // and completion: a completed tree, and the same tree read back from its slot blob, holds exactly
 // one PARAM per parameter, in range, and passes validation again.
 
@@ -38,15 +39,52 @@ void checkCompletedTree (const juce::ValueTree& tree, const juce::AudioProcessor
     const auto xml = tree.createXml();
     kol::fuzz::require (xml != nullptr && kol::state::validateParamTree (*xml, parameters), "a completed tree validates");
 }
+
+
+// The framework stops reading a character reference after 8 hexadecimal or 12 decimal digits and
+// takes the rest as text; the reader decodes such a reference whole, as XML defines it.
+bool hasOverlongCharacterReference (const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i + 2 < size; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+
+        const auto hex = text[i + 2] == 'x';
+        std::size_t digits = 0;
+
+        for (auto j = i + (hex ? 3 : 2); j < size && text[j] != ';'; ++j)
+            ++digits;
+
+        if (digits > (hex ? 8u : 12u))
+            return true;
+    }
+
+    return false;
+}
+
+// Whatever the reader accepts is well-formed XML, which the framework's parser reads safely: both
+// must give the same tree.
+void checkSameTreeAsTheFramework (const char* text, std::size_t size, const juce::XmlElement& xml)
+{
+    if (hasOverlongCharacterReference (text, size))
+        return;
+
+    const auto framework = juce::parseXML (juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + size)));
+    kol::fuzz::require (framework != nullptr && framework->isEquivalentTo (&xml, false), "the same tree as the framework's parser");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto& parameters = kol::fuzz::sharedProcessor().getParameterTree();
-    const auto xml = kol::state::parseBoundedXml (reinterpret_cast<const char*> (data), size);
+    const auto* text = reinterpret_cast<const char*> (data);
+    const auto xml = kol::state::parseBoundedXml (text, size);
 
     if (xml == nullptr)
         return 0;
+
+    checkSameTreeAsTheFramework (text, size, *xml);
 
     // The wider form with STATE groups and ignored tags, for coverage of the validator alone.
     kol::state::validateParamTree (*xml, parameters, { "extraId" }, { "PRESET" }, { "NOTE" });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds libpng and libjpeg-turbo as static 64-bit Windows libraries from Debian's own source
-# packages, with the MinGW-w64 toolchain of the Windows build. Debian's JUCE leaves these out of its
-# modules and Debian ships no MinGW builds of them.
+# Builds libpng, libjpeg-turbo and expat as static 64-bit Windows libraries from Debian's own
+# source packages (Debian's patches applied), with the MinGW-w64 toolchain of the Windows build.
+# Debian's JUCE leaves the image libraries out of its modules, the plug-in reads untrusted XML with
+# expat, and Debian ships no MinGW builds of any of them.
 #
 # The sources are fetched with apt-get source through a private deb-src list and private apt state
 # folders, so the system's apt configuration stays untouched. Everything lives under
@@ -70,13 +71,15 @@ apt-get "${apt_options[@]}" -qq update
 cd "$deps/src"
 fetch_source libpng1.6
 fetch_source libjpeg-turbo
+fetch_source expat
 for dsc in *.dsc; do
     dpkg-source --no-check -x "$dsc" >>"$deps/apt-source.log"
 done
 
 png_src="$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)"
 jpeg_src="$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)"
-[ -n "$png_src" ] && [ -n "$jpeg_src" ] || { echo "apt-get source did not unpack both packages" >&2; exit 1; }
+expat_src="$(find "$deps/src" -maxdepth 1 -type d -name 'expat-*' | head -n1)"
+[ -n "$png_src" ] && [ -n "$jpeg_src" ] && [ -n "$expat_src" ] || { echo "apt-get source did not unpack all packages" >&2; exit 1; }
 
 cross_build() {
     local name="$1" source="$2"; shift 2
@@ -96,6 +99,11 @@ cross_build jpeg "$jpeg_src" \
 cross_build png "$png_src" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
 
+# Debian's expat source keeps the library in a subfolder, as the upstream repository does.
+cross_build expat "$expat_src/expat" \
+    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+    -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON
+
 # JUCE's JPEG loader asks for the library internals, as Debian's libjpeg62-turbo-dev ships them.
 cp "$jpeg_src/jpegint.h" "$prefix/include/"
 
@@ -107,4 +115,4 @@ grep -q '^#ifndef __RPCNDR_H__ ' "$jconfig" || { echo "unexpected $jconfig" >&2;
 sed -i 's|^#ifndef __RPCNDR_H__ .*|#if !defined(__RPCNDR_H__) \|\| defined(__cplusplus)|' "$jconfig"
 
 echo "$recipe" >"$stamp"
-echo "Built static Windows libpng and libjpeg into $prefix"
+echo "Built static Windows libpng, libjpeg and expat into $prefix"

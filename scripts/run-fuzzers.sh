@@ -1,42 +1,29 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang-14 with AddressSanitizer and UndefinedBehaviorSanitizer) into
-# build/fuzz and runs each one for a bounded time, starting from a copy of its seed corpus in
-# fuzz/corpus/<target>. Exits non-zero on any crash, sanitizer report, leak or timeout.
+# Builds the libFuzzer targets (scripts/fuzz-common.sh) and runs each one for a bounded time,
+# starting from a copy of its committed corpus in fuzz/corpus/<target>. Exits non-zero on any
+# crash, sanitizer report, leak or timeout. scripts/run-fuzz-campaign.sh runs the long campaign.
 #
 #   scripts/run-fuzzers.sh            # 60 s per target
 #   KOL_FUZZ_SECONDS=10 scripts/run-fuzzers.sh
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$KOL_ROOT/scripts/fuzz-common.sh"
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/fuzz"
 seconds="${KOL_FUZZ_SECONDS:-60}"
-jobs="${KOL_BUILD_JOBS:-4}"
-targets=(kol_fuzz_set_state kol_fuzz_param_tree kol_fuzz_preset_file)
+kol_build_fuzzers
 
-bash "$root/scripts/install-deps.sh" --tests
-export CCACHE_BASEDIR="$root"
-
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKOL_BUILD_FUZZERS=ON -DKOL_SANITIZER=address \
-    -DKOL_BUILD_TESTS=OFF -DKOL_BUILD_BENCHMARKS=OFF
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
-
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-
-for target in "${targets[@]}"; do
-    corpus="$build/corpus/$target"
-    artifacts="$build/artifacts/$target"
+for target in "${KOL_FUZZ_TARGETS[@]}"; do
+    corpus="$KOL_FUZZ_BUILD/corpus/$target"
+    artifacts="$KOL_FUZZ_BUILD/artifacts/$target"
     rm -rf "$corpus"
     mkdir -p "$corpus" "$artifacts"
-    cp "$root/fuzz/corpus/$target/"* "$corpus/"
+    cp "$KOL_ROOT/fuzz/corpus/$target/"* "$corpus/"
 
     echo "== $target: ${seconds} s"
-    log="$build/artifacts/$target.log"
-    if ! "$build/fuzz/$target" "$corpus" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=32768 \
-        -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1; then
+    log="$KOL_FUZZ_BUILD/artifacts/$target.log"
+    # shellcheck disable=SC2046
+    if ! "$KOL_FUZZ_BUILD/fuzz/$target" "$corpus" -max_total_time="$seconds" \
+        $(kol_fuzz_options "$target" "$artifacts") >"$log" 2>&1; then
         tail -n 80 "$log"
         echo "fuzzing: $target found a problem (inputs in $artifacts)"
         exit 1
@@ -44,4 +31,4 @@ for target in "${targets[@]}"; do
     grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)" "$log" || true
 done
 
-echo "fuzzing: ${#targets[@]} targets ran ${seconds} s each without a finding"
+echo "fuzzing: ${#KOL_FUZZ_TARGETS[@]} targets ran ${seconds} s each without a finding"

@@ -99,6 +99,19 @@ juce::String paddedSlotText (const juce::String& text, int length)
 {
     return text + juce::String::repeatedString ("A", length - text.length());
 }
+
+// Text in the framework's binary XML wrapper, whether or not it is XML.
+juce::MemoryBlock wrapText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
 } // namespace
 
 TEST (HostState, RoundTripRestoresBothSlotsAndTheGlobalSettings)
@@ -259,20 +272,7 @@ TEST (HostState, DocumentsThatWouldOverwhelmTheParserAreIgnored)
     auto& processor = target.processor;
     const auto before = saveState (processor);
 
-    const auto restoreText = [&] (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-
-        {
-            juce::MemoryOutputStream out (block, false);
-            out.writeInt (0x21324356);
-            out.writeInt ((int) text.getNumBytesAsUTF8());
-            out << text;
-            out.writeByte (0);
-        }
-
-        restoreState (processor, block);
-    };
+    const auto restoreText = [&] (const juce::String& text) { restoreState (processor, wrapText (text)); };
 
     restoreText ("<KOLStateV1>" + juce::String::repeatedString ("<a>", 300000) + "</KOLStateV1>");
     restoreText (R"(<!DOCTYPE KOLStateV1 [<!ENTITY a "&a;">]><KOLStateV1 slotPresetA="&a;"/>)");
@@ -468,4 +468,28 @@ TEST (HostState, ParamEntriesInAnyCaseSurviveTheNextSaveAndRestore)
     EXPECT_FALSE (second.processor.isSlotAActive());
     EXPECT_FLOAT_EQ (plainValue (second.processor, "inputGain"), -6.0f);
     EXPECT_EQ (viewSlot (second.processor, 0).values.at ("inputGain"), 5.0);
+}
+
+TEST (HostState, BytesThatMadeTheFrameworkParserReadPastItsTextAreIgnored)
+{
+    const SavedSource saved;
+
+    for (const juce::String bytes : { "<PROE:><OS<TE\"&#XEd", "<PROSET><TE\"&#X99999;999999999999OEROS<TE\"&#X" })
+    {
+        Target target;
+        auto& processor = target.processor;
+        const auto before = saveState (processor);
+
+        restoreState (processor, wrapText (bytes));
+        EXPECT_EQ (saveState (processor), before) << bytes << " as the document";
+
+        auto document = copyOfDocument (saved);
+        setSlotText (*document, "STATE_A", wrapText (bytes).toBase64Encoding());
+        setSlotText (*document, "STATE_B", wrapText (bytes).toBase64Encoding());
+        expectOutcome (saved, *document, Outcome::unchanged, bytes.toStdString() + " in both slots");
+
+        auto oneSlot = copyOfDocument (saved);
+        setSlotText (*oneSlot, "STATE_B", wrapText (bytes).toBase64Encoding());
+        expectOutcome (saved, *oneSlot, Outcome::bFromA, bytes.toStdString() + " in slot B");
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace kol::state;
 
 namespace
@@ -55,7 +57,18 @@ TEST (StrictNumber, AcceptsOnlyPlainDecimalNumbers)
         { "0x10", false, 0 },      { "inf", false, 0 },        { "nan", false, 0 },
         { "1,5", false, 0 },       { "1e999", false, 0 },      { "1 2", false, 0 },
         { "--1", false, 0 },       { "1.2.3", false, 0 },      { "e5", false, 0 },
+        // Exponents too long for the framework's int, and integer parts too long for its reader.
+        { "1e4294967297", false, 0 },                   { "1e-4294967297", true, 0.0 },
+        { "0e4294967297", true, 0.0 },                  { "1.5e+0000000000000000002", true, 150.0 },
+        { "-2e99999999999999999999999999", false, 0 },  { "-2e-99999999999999999999999999", true, 0.0 },
     };
+
+    const auto digits = [] (int count) { return "1" + std::string ((size_t) count - 1, '0'); };
+    double read = 0.0;
+    EXPECT_FALSE (parseStrictNumber (digits (310).c_str(), read));
+    EXPECT_FALSE (parseStrictNumber (digits (1500).c_str(), read));
+    EXPECT_TRUE (parseStrictNumber (digits (308).c_str(), read));
+    EXPECT_DOUBLE_EQ (read, 1e307);
 
     for (const auto& c : cases)
     {

@@ -112,3 +112,41 @@ TEST (BoundedXml, AcceptsOnlyWellFormedUtf8)
         EXPECT_EQ (parseBoundedXml (exactCopy.data(), exactCopy.size()), nullptr);
     }
 }
+
+// The framework's parser takes all of these, and over-reads or misreads some of them.
+TEST (BoundedXml, RefusesWhatIsNotWellFormedXml)
+{
+    const std::string cases[] = {
+        "<r a=\"1\" a=\"2\"/>",                   // a repeated attribute
+        "<r><a></b></r>",                          // mismatched end tag
+        "<r><a></r>",                              // unclosed element
+        "<r/><r/>",                                // two roots
+        "<r/>trailing text",                       // text after the root
+        "<r a=\"<\"/>",                            // '<' in an attribute value
+        "<r a=1/>",                                // unquoted attribute value
+        "<r>&unknown;</r>",                        // undeclared entity
+        "<r>&AMP;</r>",                            // entity names are case-sensitive
+        "<r>&#XEd;</r>",                           // upper-case hexadecimal mark
+        "<r>&#0;</r>",                             // reference to a character XML forbids
+        "<r>\x01</r>",                             // a control character
+        "<r>]]></r>",                              // CDATA end outside CDATA
+        "<r><!-- a -- b --></r>",                  // double hyphen in a comment
+        "  <?xml version=\"1.0\"?><r/>",           // declaration after white space
+        "\xEF\xBB\xBF<r/>",                        // byte-order mark (the preset loader strips it first)
+        "<1r/>",                                   // name starting with a digit
+        "<r\xC3\xA4/>",                            // non-ASCII name
+        "<r a\xC3\xA4=\"1\"/>",                    // non-ASCII attribute name
+        "<PROE:><OS<TE\"&#XEd",                    // made the framework read past the text
+        "<PROSET><TE\"&#X99999;999999999999OEROS<TE\"&#X",
+    };
+
+    for (const auto& text : cases)
+    {
+        const std::vector<char> exactCopy (text.begin(), text.end());
+        EXPECT_EQ (parseBoundedXml (exactCopy.data(), exactCopy.size()), nullptr) << text;
+    }
+
+    // Nothing after a zero byte is read, as with the framework's parser.
+    const std::string zeroThenGarbage ("<r a=\"1\"/>\0<<garbage", 21);
+    EXPECT_NE (parseBoundedXml (zeroThenGarbage.data(), zeroThenGarbage.size()), nullptr);
+}

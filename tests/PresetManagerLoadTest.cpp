@@ -86,8 +86,7 @@ TEST_F (PresetLoad, MissingParametersGetDefaultsAndSlotAttributesAreDropped)
     rig.host.tree.state.setProperty ("isStateA", true, nullptr);
     const auto file = writePreset ("User/Partial.mur",
                                    kol::test::presetText ("  <PARAM id=\"kolDriveDb\" value=\"30\"/>\n", "KOLParamsV1",
-                                                          " filterOffSentinelsVersion=\"1\" isStateA=\"0\" presetName=\"x\""
-                                                          " isStateA=\"1\" presetName=\"y\""));
+                                                          " filterOffSentinelsVersion=\"1\" isStateA=\"0\" presetName=\"x\""));
 
     ASSERT_TRUE (rig.manager->loadPresetFile (file));
 
@@ -151,6 +150,10 @@ TEST_F (PresetLoad, ABadFileChangesNothing)
         { "truncated XML", kol::test::presetText (validParam).upToFirstOccurrenceOf ("value=", false, false) },
         { "an entity declaration", "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<KOLParamsV1>&e;</KOLParamsV1>\n" },
         { "more than 1 MiB", oversized },
+        { "a repeated attribute", kol::test::presetText (validParam, "KOLParamsV1", " presetName=\"x\" presetName=\"y\"") },
+        // Bytes that made the framework's XML parser read past the end of its text.
+        { "an unterminated reference in a broken tag", "<PROE:><OS<TE\"&#XEd" },
+        { "an oversized reference in a broken tag", "<PROSET><TE\"&#X99999;999999999999OEROS<TE\"&#X" },
     };
 
     rig.setPlainValue (kol::params::kolFreq, 2500.0f);

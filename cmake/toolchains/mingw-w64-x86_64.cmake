@@ -1,7 +1,7 @@
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (posix threads) compilers.
 #
 # KOL_WINDOWS_DEPS_PREFIX (cache variable or environment) names the folder where
-# scripts/build-windows-deps.sh installed the static libpng and libjpeg; it is searched for
+# scripts/build-windows-deps.sh installed the static libpng, libjpeg and expat; it is searched for
 # libraries and pkg-config files. The runtime is linked statically, so the binaries import only
 # Windows system libraries.
 

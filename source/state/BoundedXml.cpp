@@ -1,5 +1,7 @@
 #include "state/BoundedXml.h"
 
+#include "state/BoundedXmlReader.h"
+
 #include <cstring>
 
 namespace kol::state
@@ -25,7 +27,7 @@ bool isWithinParserLimits (const char* text, std::size_t numBytes)
         if (next == '!' && numBytes - i >= doctypeLength && std::memcmp (text + i, doctype, doctypeLength) == 0)
             return false;
 
-        // A processing instruction inside an element sends the framework's parser into an endless loop.
+        // Never in a state or preset document (and the framework's parser loops forever on one).
         if (next == '?' && startTags > 0)
             return false;
 
@@ -41,8 +43,7 @@ bool isContinuation (unsigned char byte, unsigned char low = 0x80, unsigned char
     return byte >= low && byte <= high;
 }
 
-// Well-formed UTF-8 (RFC 3629). The framework's UTF-8 stepping trusts lead bytes, so malformed text
-// makes its parser run past the end of the string.
+// Well-formed UTF-8 (RFC 3629).
 bool isWellFormedUtf8 (const char* text, std::size_t numBytes) noexcept
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
@@ -100,7 +101,7 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* utf8, std::size_t
     if (utf8 == nullptr || numBytes == 0 || ! isWithinParserLimits (utf8, numBytes) || ! isWellFormedUtf8 (utf8, numBytes))
         return {};
 
-    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + numBytes)));
+    return readXmlWithExpat (utf8, numBytes);
 }
 
 std::unique_ptr<juce::XmlElement> parseBoundedXmlFromBinary (const void* data, std::size_t numBytes)

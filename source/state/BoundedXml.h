@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <memory>
 
-// XML parsing for untrusted state data. The framework's parser recurses once per nesting level and
-// expands entities declared in a DOCTYPE recursively, so a damaged document could exhaust the stack.
-// Its UTF-8 stepping also trusts lead bytes, so malformed UTF-8 makes it read past the text, and a
-// processing instruction inside an element makes it loop forever. These readers refuse text with
-// more start tags than any state or preset document has, a DOCTYPE, a processing instruction after
-// the first start tag, or malformed UTF-8, before the framework parses it.
+// XML parsing for untrusted state data and preset files. The framework's parser was not written for
+// hostile input (it over-reads, recurses and loops on damaged text), so these readers parse with
+// expat and give the element tree that juce::parseXML gives for the same well-formed document
+// (BoundedXmlReader.h). They refuse text with more start tags than any state or preset document
+// has, a DOCTYPE, a processing instruction after the first start tag, malformed UTF-8 or anything
+// that is not well-formed XML.
 namespace kol::state
 {
 inline constexpr int maxXmlStartTags = 256;
