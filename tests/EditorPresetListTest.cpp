@@ -228,9 +228,9 @@ TEST (EditorPresetList, BrowserRowsPutFactoryFirstAndHideLooseFilesNamedLikeAFac
         EXPECT_EQ (row.isFactory, row.kind == PresetMenuItem::preset && isFactoryPresetId (row.id)) << row.id;
 
     // Visible rows follow the expanded flags; both "User" headers share one key.
-    EXPECT_EQ (countVisiblePresetRows (rows, {}), (int) rows.size());
-    EXPECT_EQ (countVisiblePresetRows (rows, { { "Factory", false } }), (int) rows.size() - 14);
-    EXPECT_EQ (countVisiblePresetRows (rows, { { "User", false }, { "Aardvark", true } }), (int) rows.size() - 2);
+    EXPECT_EQ ((int) visiblePresetMenuRows (rows, {}).size(), (int) rows.size());
+    EXPECT_EQ ((int) visiblePresetMenuRows (rows, { { "Factory", false } }).size(), (int) rows.size() - 14);
+    EXPECT_EQ ((int) visiblePresetMenuRows (rows, { { "User", false }, { "Aardvark", true } }).size(), (int) rows.size() - 2);
 }
 
 TEST (EditorPresetList, WithoutAManagerTheBrowserOffersOnlyTheDefault)

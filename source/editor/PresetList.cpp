@@ -105,26 +105,6 @@ juce::String suggestedPresetName (const juce::String& slotPresetId)
     return suggestion.isEmpty() ? "My Preset" : suggestion;
 }
 
-int countVisiblePresetRows (const std::vector<PresetMenuItem>& rows, const FolderExpandedMap& expanded)
-{
-    int count = 0;
-    bool underExpandedHeader = true;
-
-    for (const auto& row : rows)
-    {
-        if (row.kind == PresetMenuItem::folderHeader)
-        {
-            const auto found = expanded.find (row.id.isNotEmpty() ? row.id : row.label);
-            underExpandedHeader = found == expanded.end() || found->second;
-        }
-
-        if (row.kind != PresetMenuItem::preset || underExpandedHeader)
-            ++count;
-    }
-
-    return count;
-}
-
 //==============================================================================
 void PresetList::refresh()
 {

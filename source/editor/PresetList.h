@@ -39,13 +39,6 @@ juce::String presetDisplayText (const juce::String& slotPresetId, bool dirty);
 // The name the save dialog suggests for the slot's current preset.
 juce::String suggestedPresetName (const juce::String& slotPresetId);
 
-// Expanded flag per folder-header key; a missing key counts as expanded.
-using FolderExpandedMap = std::map<juce::String, bool>;
-
-// Rows the browser shows: headers, footer rows, and preset rows under an expanded header (or
-// before the first header).
-int countVisiblePresetRows (const std::vector<PresetMenuItem>& rows, const FolderExpandedMap& expanded);
-
 // The presets grouped by their first folder, and those without a folder.
 struct PresetFolderMap
 {
@@ -58,7 +51,7 @@ struct PresetFolderMap
 class PresetList
 {
 public:
-    explicit PresetList (PresetManager* manager) noexcept : manager (manager) {}
+    explicit PresetList (PresetManager* presetManager) noexcept : manager (presetManager) {}
 
     // Re-reads the manager's listing; "Factory/Default" is always in the list. Nothing happens
     // without a manager.

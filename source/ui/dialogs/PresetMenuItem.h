@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <vector>
+
 // One row of the preset browser.
 struct PresetMenuItem
 {
@@ -20,3 +23,15 @@ struct PresetMenuItem
     bool isCurrent = false;
     bool isFactory = false;
 };
+
+// Expanded flag per folder-header key; a missing key counts as expanded.
+using FolderExpandedMap = std::map<juce::String, bool>;
+
+// A header's key: its id, or its label when the id is empty.
+juce::String presetMenuRowKey (const PresetMenuItem& header);
+
+bool isPresetFolderExpanded (const FolderExpandedMap& expanded, const PresetMenuItem& header);
+
+// The rows the browser shows: every header and footer row, the preset rows before the first header
+// and those under an expanded header.
+std::vector<PresetMenuItem> visiblePresetMenuRows (const std::vector<PresetMenuItem>& rows, const FolderExpandedMap& expanded);
