@@ -360,6 +360,7 @@ TEST (UiPresetCallout, OneWheelNotchScrollsAsFarAsAPlainListBox)
 
         input.wheel (rowCentre (*content, 3), -PeerInput::notch, smooth);
         input.wheel ({ (float) plain.getX() + 60.0f, (float) plain.getY() + 98.0f }, -PeerInput::notch, smooth);
+        pumpMessages (30); // scroll bars move their viewports asynchronously
 
         const auto plainScroll = plain.getViewport()->getViewPositionY();
         EXPECT_GT (plainScroll, 0);
