@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
-#include "ui/DesktopTestSupport.h"
+#include "ui/EditorWindowHarness.h"
+#include "ui/Screenshot.h"
 #include "ui/UiTestSupport.h"
 
 #include "state/FactoryPresets.h"
@@ -12,11 +13,34 @@ namespace
 {
 using MurDialog::PresetCalloutContent;
 using kol::test::pumpMessages;
-using kol::test::ui::PeerInput;
+using kol::test::ui::EditorWindow;
 using kol::test::ui::pixelNear;
-using kol::test::ui::TestWindow;
 
 using Rows = std::vector<PresetMenuItem>;
+
+// A plain dark window on the desktop, for the content to live in.
+struct Backdrop : juce::Component
+{
+    explicit Backdrop (int width = 512, int height = 528)
+    {
+        setOpaque (true);
+        setSize (width, height);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF2D2D2Du)); }
+};
+
+// The backdrop in a desktop window, with the input that drives it.
+struct Window
+{
+    explicit Window (int width = 512, int height = 528)
+        : backdrop (new Backdrop (width, height)), input (std::unique_ptr<juce::Component> (backdrop))
+    {
+    }
+
+    Backdrop* backdrop;
+    EditorWindow input;
+};
 
 // A folder header and its presets "<Folder>/Preset <n>"; current marks one of them.
 void addFolder (Rows& rows, const juce::String& folder, int count, int current = -1, const juce::String& headerId = {})
@@ -68,7 +92,7 @@ juce::Point<float> rowCentre (PresetCalloutContent& content, int row)
 }
 
 // Puts the content in a call-out box inside the window, placed and pinned as the editor does.
-juce::CallOutBox& launchInBox (TestWindow& window, std::unique_ptr<PresetCalloutContent> content, juce::Point<int> topLeft)
+juce::CallOutBox& launchInBox (juce::Component& window, std::unique_ptr<PresetCalloutContent> content, juce::Point<int> topLeft)
 {
     auto* contentPointer = content.get();
     contentPointer->setSize (406, contentPointer->getHeight());
@@ -203,8 +227,9 @@ TEST (UiPresetCallout, ClickedRowsCallTheirCallbacksAndThenClose)
 TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsCorner)
 {
     orlenk::ui::GlobalLookAndFeelScope lookAndFeel;
-    TestWindow window;
-    PeerInput input (window);
+    Window w;
+    auto& window = *w.backdrop;
+    auto& input = w.input;
 
     Rows rows;
     addFolder (rows, "Factory", 14);
@@ -226,7 +251,7 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
 
     // Collapse Factory: 10 rows remain and the box shrinks from its top-left corner.
     content.getListBox().getViewport()->setViewPosition (0, 0);
-    input.click (box.getPosition().toFloat() + rowCentre (content, 0));
+    input.clickAt (box.getPosition().toFloat() + rowCentre (content, 0));
     EXPECT_EQ (expanded["Factory"], false);
     ASSERT_EQ (content.getVisibleRows().size(), 10u);
     EXPECT_EQ (content.getHeight(), 10 * 28 + 8);
@@ -237,7 +262,7 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
     EXPECT_EQ (content.getListBox().getNumSelectedRows(), 0) << "a header click leaves nothing selected";
 
     // Collapse "User": both headers with that key close.
-    input.click (box.getPosition().toFloat() + rowCentre (content, 1));
+    input.clickAt (box.getPosition().toFloat() + rowCentre (content, 1));
     EXPECT_EQ (expanded["User"], false);
     ASSERT_EQ (content.getVisibleRows().size(), 6u);
     EXPECT_EQ (content.getVisibleRows()[2].label, "USER");
@@ -245,9 +270,9 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (54, 55, 406, 6 * 28 + 8));
 
     // Expand "User" again; a click on a preset row loads it and closes.
-    input.click (box.getPosition().toFloat() + rowCentre (content, 1));
+    input.clickAt (box.getPosition().toFloat() + rowCentre (content, 1));
     ASSERT_EQ (content.getVisibleRows().size(), 10u);
-    input.click (box.getPosition().toFloat() + rowCentre (content, 2));
+    input.clickAt (box.getPosition().toFloat() + rowCentre (content, 2));
     EXPECT_EQ (calls.log.joinIntoString ("|"), "load User/Preset 1|close");
 
     box.dismiss();
@@ -287,8 +312,9 @@ TEST (UiPresetCallout, CollapsingAFolderPutsItsHeaderAtTheTop)
 TEST (UiPresetCallout, HoverFollowsTheMouseAndOnlyUsableRowsLightUp)
 {
     orlenk::ui::GlobalLookAndFeelScope lookAndFeel;
-    TestWindow window;
-    PeerInput input (window);
+    Window w;
+    auto& window = *w.backdrop;
+    auto& input = w.input;
 
     Rows rows;
     addFolder (rows, "Factory", 3, 0);
@@ -310,16 +336,16 @@ TEST (UiPresetCallout, HoverFollowsTheMouseAndOnlyUsableRowsLightUp)
     const auto lit = [&background] (int row, bool selected, juce::Colour colour) { return pixelNear (background (row, selected), 300, 6, colour); };
     const auto unlit = [&background] (int row, bool selected) { return pixelNear (background (row, selected), 300, 6, juce::Colours::transparentBlack); };
 
-    input.move (rowCentre (*content, 2));
+    input.mouseMove (rowCentre (*content, 2));
     EXPECT_EQ (list.getHoverRow(), 2);
     EXPECT_TRUE (lit (2, false, juce::Colour (0xD98E8E8Eu)));
     EXPECT_TRUE (lit (1, false, juce::Colour (0xFF1C1C1Cu))) << "the current row";
 
-    input.move (rowCentre (*content, 0));
+    input.mouseMove (rowCentre (*content, 0));
     EXPECT_EQ (list.getHoverRow(), 0);
     EXPECT_TRUE (unlit (0, false)) << "headers never light up";
 
-    input.move (rowCentre (*content, 6));
+    input.mouseMove (rowCentre (*content, 6));
     EXPECT_EQ (list.getHoverRow(), 6);
     EXPECT_TRUE (lit (6, false, juce::Colour (0xD98E8E8Eu)));
     EXPECT_TRUE (lit (6, true, juce::Colour (0xD98E8E8Eu))) << "an unusable delete row is never drawn selected";
@@ -327,15 +353,16 @@ TEST (UiPresetCallout, HoverFollowsTheMouseAndOnlyUsableRowsLightUp)
     EXPECT_TRUE (unlit (5, false));
     EXPECT_TRUE (unlit (4, true)) << "the separator";
 
-    input.move ({ 500.0f, 500.0f });
+    input.mouseMove ({ 500.0f, 500.0f });
     EXPECT_EQ (list.getHoverRow(), -1);
 }
 
 TEST (UiPresetCallout, OneWheelNotchScrollsAsFarAsAPlainListBox)
 {
     orlenk::ui::GlobalLookAndFeelScope lookAndFeel;
-    TestWindow window (900, 528);
-    PeerInput input (window);
+    Window w (900, 528);
+    auto& window = *w.backdrop;
+    auto& input = w.input;
 
     Rows rows;
     addFolder (rows, "Factory", 40);
@@ -358,8 +385,8 @@ TEST (UiPresetCallout, OneWheelNotchScrollsAsFarAsAPlainListBox)
         content->getListBox().getViewport()->setViewPosition (0, 0);
         plain.getViewport()->setViewPosition (0, 0);
 
-        input.wheel (rowCentre (*content, 3), -PeerInput::notch, smooth);
-        input.wheel ({ (float) plain.getX() + 60.0f, (float) plain.getY() + 98.0f }, -PeerInput::notch, smooth);
+        input.wheel (rowCentre (*content, 3), -EditorWindow::wheelNotch, smooth);
+        input.wheel ({ (float) plain.getX() + 60.0f, (float) plain.getY() + 98.0f }, -EditorWindow::wheelNotch, smooth);
         pumpMessages (30); // scroll bars move their viewports asynchronously
 
         const auto plainScroll = plain.getViewport()->getViewPositionY();
@@ -375,8 +402,9 @@ TEST (UiPresetCallout, Screenshot)
     for (const auto failed : { false, true })
     {
         SyncFailedScope sync (failed);
-        TestWindow window;
-        PeerInput input (window);
+        Window w;
+        auto& window = *w.backdrop;
+        auto& input = w.input;
 
         Rows rows;
         addFolder (rows, "Factory", 0);
@@ -390,10 +418,10 @@ TEST (UiPresetCallout, Screenshot)
         auto& content = *contentOwner;
         auto& box = launchInBox (window, std::move (contentOwner), { 54, 55 });
         pumpMessages (20);
-        input.move (box.getPosition().toFloat() + rowCentre (content, 5));
+        input.mouseMove (box.getPosition().toFloat() + rowCentre (content, 5));
         pumpMessages (20);
 
-        kol::test::ui::writeScreenshot (window, failed ? "preset-callout-sync-warning.png" : "preset-callout.png");
+        kol::test::ui::writeScreenshot (window, failed ? "preset-callout-sync-warning" : "preset-callout");
         box.dismiss();
         pumpMessages (20);
     }

@@ -72,6 +72,33 @@ public:
         pump (20);
     }
 
+    // A press and release at a point of the window.
+    void clickAt (juce::Point<float> p)
+    {
+        mouseMove (p);
+        mouseDown (p);
+        mouseUp (p);
+        pump (20);
+    }
+
+    // One wheel movement at a point of the window, as the system reports it.
+    void wheel (juce::Point<float> p, float deltaY, bool smooth = false)
+    {
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = smooth;
+        details.isInertial = false;
+        eventTime += 1000;
+
+        if (auto* windowPeer = peer())
+            windowPeer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, eventTime, details);
+    }
+
+    // One ordinary wheel notch as the Linux peer reports it.
+    static constexpr float wheelNotch = 50.0f / 256.0f;
+
     void doubleClick (juce::Component& target)
     {
         const auto p = toWindow (target, target.getLocalBounds().getCentre());

@@ -65,16 +65,6 @@ juce::Colour scaled (juce::Colour colour, float factor, juce::uint8 alpha)
     return juce::Colour (scale (colour.getRed()), scale (colour.getGreen()), scale (colour.getBlue()), alpha);
 }
 
-int preferredTextHeight (const juce::Label& label, int width)
-{
-    juce::AttributedString text;
-    text.setJustification (juce::Justification::centred);
-    text.append (label.getText(), label.getFont(), label.findColour (juce::Label::textColourId));
-
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) juce::jmax (1, width));
-    return (int) std::ceil (layout.getHeight());
-}
 } // namespace
 
 orlenk::ui::PanelStyle makeCalloutPanelStyle (juce::Colour base)
@@ -362,10 +352,9 @@ void PresetCalloutContent::resized()
         warningLabel.setVisible (true);
         warningLabel.setFont (juce::Font (14.0f));
         warningLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-        warningLabel.setJustificationType (juce::Justification::centred);
         warningLabel.setText (syncWarningText, juce::dontSendNotification);
 
-        const auto warningHeight = juce::jmin (innerHeight, juce::jmin (preferredTextHeight (warningLabel, innerWidth), innerHeight / 2));
+        const auto warningHeight = juce::jmin (innerHeight, juce::jmin (warningLabel.getPreferredHeight (innerWidth), innerHeight / 2));
         warningLabel.setBounds (4, 4, innerWidth, warningHeight);
         listTop += warningHeight;
         listHeight -= warningHeight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dialogs/ModalMessageLabel.h"
 #include "ui/dialogs/PresetMenuItem.h"
 #include "ui/lookandfeel/PanelStyle.h"
 
@@ -60,7 +61,7 @@ public:
 
     const std::vector<PresetMenuItem>& getVisibleRows() const noexcept { return visibleRows; }
     HoverListBox& getListBox() noexcept { return listBox; }
-    const juce::Label& getWarningLabel() const noexcept { return warningLabel; }
+    const orlenk::ui::ModalMessageLabel& getWarningLabel() const noexcept { return warningLabel; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -80,7 +81,7 @@ private:
     void selectCurrentRow();
     void scrollRowNearTop (int row);
 
-    juce::Label warningLabel;
+    orlenk::ui::ModalMessageLabel warningLabel;
     std::vector<PresetMenuItem> visibleRows, allRows;
     FolderExpandedMap* expandedState = nullptr;
     FolderExpandedMap localExpandedState;
