@@ -148,7 +148,8 @@ bool KolAudioProcessorEditor::InfoKeyListener::keyPressed (const juce::KeyPress&
 {
     auto* editor = getEditor();
 
-    if (editor == nullptr || isTextEditorFocused())
+    // While a dialog is open its own keys answer it; the editor's commands wait.
+    if (editor == nullptr || isTextEditorFocused() || editor->getOverlayCount() > 0)
         return false;
 
     if ((editor->audioProcessor.getUiShortcutsWord().load() & 1u) == 0)

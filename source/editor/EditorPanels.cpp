@@ -146,25 +146,6 @@ void KolAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
 
 void KolAudioProcessorEditor::refreshPresetHeaderHover()
 {
-    if (presetCallout != nullptr && presetCallout->isShowing())
-        return;
-
-    const std::array<orlenk::ui::BarButton*, 3> header { &previousPresetButton, &presetDisplay, &nextPresetButton };
-
-    for (auto* button : header)
-        button->getProperties().set (orlenk::ui::properties::menuHoverLock, false);
-
-    if (editorClosing)
-    {
-        for (auto* button : header)
-            button->resetHoverAnimation();
-
-        return;
-    }
-
-    const auto mouse = juce::Desktop::getMousePosition();
-
-    for (auto* button : header)
-        if (! button->getScreenBounds().contains (mouse))
-            button->animateHoverTo (0.0f);
+    if (presetBar != nullptr)
+        presetBar->releaseHoverLockUnlessShowing();
 }

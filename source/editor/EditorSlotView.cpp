@@ -4,19 +4,6 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 
-namespace
-{
-juce::String shortPresetName (const juce::String& presetId)
-{
-    const auto slash = presetId.lastIndexOfChar ('/');
-
-    if (slash >= 0 && slash < presetId.length() - 1)
-        return presetId.substring (slash + 1);
-
-    return presetId;
-}
-} // namespace
-
 void KolAudioProcessorEditor::followActiveSlot()
 {
     const auto processorSlot = audioProcessor.getActiveSlot();
@@ -139,20 +126,7 @@ void KolAudioProcessorEditor::refreshSlotView (int slot)
 
 void KolAudioProcessorEditor::updatePresetDisplay()
 {
-    auto id = slotPresetNames[(size_t) activeSlot].trim();
-
-    if (id.isEmpty())
-        id = KolAudioProcessor::defaultPresetName;
-
-    auto name = shortPresetName (id);
-
-    if (name.isEmpty())
-        name = "Default";
-
-    if (slotViews[(size_t) activeSlot].dirty)
-        name << " *";
-
-    presetDisplay.setButtonText (" " + name + " ");
+    presetDisplay.setButtonText (presetDisplayText (slotPresetNames[(size_t) activeSlot], slotViews[(size_t) activeSlot].dirty));
 }
 
 void KolAudioProcessorEditor::switchToSlot (int slot)

@@ -87,6 +87,7 @@ KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcesso
     buildExtraPanel();
     buildTopBar();
     buildOverlays();
+    buildPresetBar();
 
     refreshEditorState();
 

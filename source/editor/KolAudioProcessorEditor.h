@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorCommands.h"
+#include "editor/PresetBarController.h"
 #include "processor/ParameterIds.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EphemeralOverlay.h"
@@ -51,7 +52,8 @@ class KolAudioProcessorEditor : private EditorTeardownLock,
                                 public juce::AsyncUpdater,
                                 public juce::Timer,
                                 public juce::ComponentListener,
-                                public MurDialog::OverlayHost
+                                public MurDialog::OverlayHost,
+                                private PresetBarHost
 {
 public:
     static constexpr int editorWidth = 512;
@@ -105,7 +107,7 @@ public:
     void dismissOverlay (juce::Component* overlay) override;
     void removeOverlay (juce::Component* overlay);
     void restackOverlays();
-    void restackChildren();
+    void restackChildren() override;
     int getOverlayCount() const noexcept { return overlayCount; }
     juce::Component* getTopOverlay() const noexcept { return topOverlay.getComponent(); }
 
@@ -119,10 +121,11 @@ public:
     int getActiveSlot() const noexcept { return activeSlot; }
     juce::String getSlotPresetName (int slot) const { return slotPresetNames[(size_t) juce::jlimit (0, 1, slot)]; }
 
-    // Previous and next through the presets on disk.
+    // The preset bar: browser, loading, previous and next, save and delete prompts.
     void refreshPresetList();
     void stepPreset (int direction);
     bool loadPreset (const juce::String& presetId);
+    PresetBarController& getPresetBar() noexcept { return *presetBar; }
 
     // The preset browser and the compare-slot menu are separate classes that plug in here: the
     // editor calls these hooks for the display click and key P, for closing, and for a right click
@@ -231,6 +234,7 @@ private:
     void buildExtraPanel();
     void buildTopBar();
     void buildOverlays();
+    void buildPresetBar();
 
     void releaseAttachments();
     void clearControlCallbacks();
@@ -262,9 +266,6 @@ private:
 
     juce::Image backgroundImage, ledOnImage, footswitchImage;
 
-    juce::StringArray presetList;
-    bool presetListLoaded = false;
-
     std::vector<std::unique_ptr<juce::Component>> overlayStack;
     int overlayCount = 0;
     juce::Component::SafePointer<juce::Component> topOverlay;
@@ -292,6 +293,16 @@ public:
 private:
     // Shared by the global closer and the editor's own mouseDown; true when a close was posted.
     bool postInfoPanelCloseFor (juce::Point<int> screenPoint);
+
+    // PresetBarHost.
+    bool isEditorClosing() const override { return editorClosing; }
+    juce::String getActivePresetId() const override { return slotPresetNames[(size_t) activeSlot]; }
+    void closeSlotMenu() override;
+    void presetLoaded() override;
+    juce::Component* getTopDialog() const override { return overlayCount > 0 ? topOverlay.getComponent() : nullptr; }
+
+    // Refers to the preset bar's buttons and overlays: declared after them, destroyed before them.
+    std::unique_ptr<PresetBarController> presetBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolAudioProcessorEditor)
 };
