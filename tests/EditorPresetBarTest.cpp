@@ -216,11 +216,11 @@ TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksRe
     auto& e = rig.editor();
 
     rig.openBrowser();
-    e.getPresetBar().toggleBrowser();
+    e.getPresetBar().togglePresetMenu();
     EXPECT_EQ (rig.browser(), nullptr);
 
     clock.advance (100);
-    e.getPresetBar().toggleBrowser();
+    e.getPresetBar().togglePresetMenu();
     EXPECT_EQ (rig.browser(), nullptr) << "reopening is blocked for 220 ms";
 
     clock.advance (130);
@@ -229,7 +229,7 @@ TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksRe
     EXPECT_NE (rig.browser(), nullptr);
 
     // Closing from another thread posts the close.
-    std::thread ([&e] { e.getPresetBar().closeBrowser(); }).join();
+    std::thread ([&e] { e.getPresetBar().closePresetMenu(); }).join();
     EXPECT_NE (rig.browser(), nullptr);
     EditorWindow::pump (50);
     EXPECT_EQ (rig.browser(), nullptr);

@@ -179,21 +179,21 @@ TEST (EditorPresetList, ListsEveryPresetInNaturalIdOrderWithTheDefaultAlwaysPres
     writePreset (appData.user().getChildFile ("Later.mur"));
     list.refreshIfNotLoaded();
     EXPECT_FALSE (ids (list.getEntries()).contains ("User/Later"));
-    list.refresh();
+    list.refreshPresetList();
     EXPECT_TRUE (ids (list.getEntries()).contains ("User/Later"));
 
     // Without any preset file the list still offers the default; without a manager nothing loads.
     for (const auto& file : appData.presets().findChildFiles (juce::File::findFiles, true, "*.mur"))
         file.deleteFile();
 
-    list.refresh();
+    list.refreshPresetList();
     ASSERT_EQ (list.getEntries().size(), 1u);
     EXPECT_EQ (list.getEntries()[0].id, "Factory/Default");
     EXPECT_EQ (list.getEntries()[0].name, "Default");
     EXPECT_TRUE (list.getEntries()[0].isFactory);
 
     PresetList withoutManager (nullptr);
-    withoutManager.refresh();
+    withoutManager.refreshPresetList();
     EXPECT_FALSE (withoutManager.isLoaded());
     EXPECT_TRUE (withoutManager.getEntries().empty());
 }
@@ -209,7 +209,7 @@ TEST (EditorPresetList, BrowserRowsPutFactoryFirstAndHideLooseFilesNamedLikeAFac
     writePreset (appData.presets().getChildFile ("Solo.mur"));
 
     PresetList list (rig.manager.get());
-    list.refresh();
+    list.refreshPresetList();
     EXPECT_EQ (list.getEntries().back().id, "Factory/Default") << "a missing default file is appended after the sort";
 
     const auto rows = list.buildBrowserRows (" user/MINE ");
@@ -293,7 +293,7 @@ TEST (EditorPresetList, SteppingWrapsAndStartsFromTheFirstEntryWhenTheActivePres
     for (const auto& file : appData.presets().findChildFiles (juce::File::findFiles, true, "*.mur"))
         file.deleteFile();
 
-    list.refresh();
+    list.refreshPresetList();
     EXPECT_EQ (list.steppedPresetId ("Factory/Default", 1), "Factory/Default");
     EXPECT_EQ (list.steppedPresetId ("Factory/Default", -1), "Factory/Default");
 }

@@ -11,13 +11,13 @@ void KolAudioProcessorEditor::buildPresetBar()
         PresetBarParts { *this, previousPresetButton, presetDisplay, nextPresetButton, presetFlashOverlay,
                          *calloutLookAndFeel, presetCallout, this });
 
-    menuHooks.togglePresetMenu = [this] { presetBar->toggleBrowser(); };
-    menuHooks.closePresetMenu = [this] { presetBar->closeBrowser(); };
+    menuHooks.togglePresetMenu = [this] { presetBar->togglePresetMenu(); };
+    menuHooks.closePresetMenu = [this] { presetBar->closePresetMenu(); };
 }
 
 void KolAudioProcessorEditor::refreshPresetList()
 {
-    presetBar->getPresetList().refresh();
+    presetBar->getPresetList().refreshPresetList();
 }
 
 void KolAudioProcessorEditor::stepPreset (int direction)

@@ -32,34 +32,34 @@ PresetBarController::~PresetBarController()
 }
 
 //==============================================================================
-bool PresetBarController::isBrowserOpen() const noexcept
+bool PresetBarController::isPresetMenuOpen() const noexcept
 {
     return parts.presetCallout != nullptr;
 }
 
-void PresetBarController::blockBrowserReopen()
+void PresetBarController::blockPresetMenuReopen()
 {
-    reopenBlockedUntil = orlenk::ui::nowMs() + (juce::uint32) reopenBlockMs;
+    presetMenuReopenAt = orlenk::ui::nowMs() + (juce::uint32) reopenBlockMs;
 }
 
-bool PresetBarController::isBrowserReopenBlocked() const
+bool PresetBarController::isPresetMenuReopenBlocked() const
 {
-    return orlenk::ui::nowMs() < reopenBlockedUntil;
+    return orlenk::ui::nowMs() < presetMenuReopenAt;
 }
 
-void PresetBarController::toggleBrowser()
+void PresetBarController::togglePresetMenu()
 {
     if (host.isEditorClosing())
         return;
 
-    if (isBrowserOpen())
+    if (isPresetMenuOpen())
     {
-        closeBrowser();
-        blockBrowserReopen();
+        closePresetMenu();
+        blockPresetMenuReopen();
     }
-    else if (! isBrowserReopenBlocked())
+    else if (! isPresetMenuReopenBlocked())
     {
-        showBrowser();
+        showPresetMenu();
     }
 }
 
@@ -97,7 +97,7 @@ void PresetBarController::releaseHoverLockUnlessShowing()
             button->animateHoverTo (0.0f);
 }
 
-void PresetBarController::showBrowser()
+void PresetBarController::showPresetMenu()
 {
     if (host.isEditorClosing())
         return;
@@ -121,7 +121,7 @@ void PresetBarController::showBrowser()
         [weak] { if (auto* c = weak.get()) c->promptDeletePreset(); },
         canDelete,
         &folderExpanded,
-        [weak] { if (auto* c = weak.get()) c->closeBrowser(); });
+        [weak] { if (auto* c = weak.get()) c->closePresetMenu(); });
 
     lockHover();
 
@@ -154,7 +154,7 @@ void PresetBarController::showBrowser()
         juce::Timer::callAfterDelay (delayMs, [weak, safeBox, contentPointer, editorPoint]
                                      {
                                          if (auto* c = weak.get(); c != nullptr && safeBox != nullptr)
-                                             c->positionBrowser (editorPoint, contentPointer.getComponent());
+                                             c->positionPresetMenu (editorPoint, contentPointer.getComponent());
                                      });
 
     box.setAlpha (0.0f);
@@ -164,7 +164,7 @@ void PresetBarController::showBrowser()
     host.restackChildren();
 }
 
-void PresetBarController::positionBrowser (juce::Point<int> editorPoint, juce::Component* content)
+void PresetBarController::positionPresetMenu (juce::Point<int> editorPoint, juce::Component* content)
 {
     auto* box = parts.presetCallout.getComponent();
 
@@ -178,7 +178,7 @@ void PresetBarController::positionBrowser (juce::Point<int> editorPoint, juce::C
         browserContent->setPinnedPosition (topLeft);
 }
 
-void PresetBarController::closeBrowser()
+void PresetBarController::closePresetMenu()
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
@@ -188,7 +188,7 @@ void PresetBarController::closeBrowser()
         juce::MessageManager::callAsync ([weak = self]
                                          {
                                              if (auto* c = weak.get())
-                                                 c->closeBrowser();
+                                                 c->closePresetMenu();
                                          });
         return;
     }
@@ -214,7 +214,7 @@ bool PresetBarController::loadPreset (const juce::String& presetId)
     if (manager == nullptr)
         return false;
 
-    closeBrowser();
+    closePresetMenu();
 
     auto id = presetId.trim();
 

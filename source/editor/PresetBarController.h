@@ -45,7 +45,7 @@ struct PresetBarParts
 
 // The preset bar's behaviour: the preset browser in a call-out box under the bar, loading a preset
 // into the active slot with a flash, previous and next, and the save, overwrite and delete prompts
-// with their notices. Message thread only, except closeBrowser.
+// with their notices. Message thread only, except closePresetMenu.
 class PresetBarController
 {
 public:
@@ -53,12 +53,12 @@ public:
     ~PresetBarController();
 
     // The browser.
-    void toggleBrowser();
-    void showBrowser();
-    void closeBrowser();  // any thread; off the message thread it posts itself
-    bool isBrowserOpen() const noexcept;
-    void blockBrowserReopen();
-    bool isBrowserReopenBlocked() const;
+    void togglePresetMenu();
+    void showPresetMenu();
+    void closePresetMenu();  // any thread; off the message thread it posts itself
+    bool isPresetMenuOpen() const noexcept;
+    void blockPresetMenuReopen();
+    bool isPresetMenuReopenBlocked() const;
 
     // Releases the hover lock of the three preset-bar buttons unless the browser is showing.
     void releaseHoverLockUnlessShowing();
@@ -81,11 +81,11 @@ public:
     static constexpr int reopenBlockMs = 220;
 
 private:
-    void positionBrowser (juce::Point<int> editorPoint, juce::Component* content);
+    void positionPresetMenu (juce::Point<int> editorPoint, juce::Component* content);
     void lockHover();
     void savePresetNamed (int result, const juce::String& text);
     void storeUserPreset (const juce::String& name);
-    void deleteConfirmed (int result, const juce::String& presetId);
+    void onDeletePresetConfirmed (int result, const juce::String& presetId);
     void showNotice (const juce::String& title, const juce::String& message);
 
     KolAudioProcessor& processor;
@@ -94,7 +94,7 @@ private:
     PresetBarParts parts;
     PresetList presetList;
     FolderExpandedMap folderExpanded;
-    juce::uint32 reopenBlockedUntil = 0;
+    juce::uint32 presetMenuReopenAt = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBarController)
     juce::WeakReference<PresetBarController> self { this };

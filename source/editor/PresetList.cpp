@@ -106,7 +106,7 @@ juce::String suggestedPresetName (const juce::String& slotPresetId)
 }
 
 //==============================================================================
-void PresetList::refresh()
+void PresetList::refreshPresetList()
 {
     if (manager == nullptr)
         return;
@@ -129,7 +129,7 @@ void PresetList::refresh()
 void PresetList::refreshIfNotLoaded()
 {
     if (! loaded)
-        refresh();
+        refreshPresetList();
 }
 
 bool PresetList::resolvesToFile (const juce::String& id) const
@@ -154,7 +154,7 @@ juce::String PresetList::defaultPresetId()
     return factoryDefaultId;
 }
 
-PresetFolderMap PresetList::buildFolderMap() const
+PresetFolderMap PresetList::buildPresetFolderMap() const
 {
     PresetFolderMap map;
 
@@ -186,7 +186,7 @@ PresetFolderMap PresetList::buildFolderMap() const
 
 std::vector<PresetMenuItem> PresetList::buildBrowserRows (const juce::String& activePresetId) const
 {
-    const auto map = buildFolderMap();
+    const auto map = buildPresetFolderMap();
     const auto activeId = activePresetId.trim();
 
     juce::StringArray folderOrder;

@@ -55,7 +55,7 @@ public:
 
     // Re-reads the manager's listing; "Factory/Default" is always in the list. Nothing happens
     // without a manager.
-    void refresh();
+    void refreshPresetList();
     void refreshIfNotLoaded();
     bool isLoaded() const noexcept { return loaded; }
 
@@ -65,7 +65,7 @@ public:
     // listed preset whose file exists, else "Factory/Default".
     juce::String defaultPresetId();
 
-    PresetFolderMap buildFolderMap() const;
+    PresetFolderMap buildPresetFolderMap() const;
 
     // The browser's rows: Factory first, the other folders in natural order, presets lying directly
     // in the presets folder under a "USER" header (except those named like a factory preset), then

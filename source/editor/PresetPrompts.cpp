@@ -78,7 +78,7 @@ void PresetBarController::storeUserPreset (const juce::String& name)
 
     if (saved.code == 0)
     {
-        presetList.refresh();
+        presetList.refreshPresetList();
         loadPreset (savedId);
     }
     else if (saved.code == 1)
@@ -125,11 +125,11 @@ void PresetBarController::promptDeletePreset()
                             [weak = self, id] (int result)
                             {
                                 if (auto* c = weak.get())
-                                    c->deleteConfirmed (result, id);
+                                    c->onDeletePresetConfirmed (result, id);
                             });
 }
 
-void PresetBarController::deleteConfirmed (int result, const juce::String& presetId)
+void PresetBarController::onDeletePresetConfirmed (int result, const juce::String& presetId)
 {
     if (result != 1)
     {
@@ -145,7 +145,7 @@ void PresetBarController::deleteConfirmed (int result, const juce::String& prese
         return;
     }
 
-    presetList.refresh();
+    presetList.refreshPresetList();
     loadPreset (KolAudioProcessor::defaultPresetName);
     parts.editor.repaint();
 }
