@@ -56,13 +56,13 @@ struct PresetBarRig
         ASSERT_NE (browser(), nullptr);
     }
 
-    // Clicks the browser row with this id, or the first footer row of this kind.
+    // Clicks the first browser row of this kind (with this id when one is given).
     void clickRow (const juce::String& id, int kind = PresetMenuItem::preset)
     {
         auto& content = browserContent();
         const auto& rows = content.getVisibleRows();
         const auto found = std::find_if (rows.begin(), rows.end(), [&] (const PresetMenuItem& r)
-                                         { return r.kind == kind && (kind != PresetMenuItem::preset || r.id == id); });
+                                         { return r.kind == kind && (id.isEmpty() || r.id == id); });
         ASSERT_NE (found, rows.end()) << id;
         auto& list = content.getListBox();
         list.scrollToEnsureRowIsOnscreen ((int) std::distance (rows.begin(), found));
@@ -418,4 +418,29 @@ TEST (EditorPresetBar, AnUnreadablePresetLeavesEverythingAsItWasAndSaysSo)
     EXPECT_EQ (rig.browser(), nullptr);
     rig.answerConfirm (true);
     EXPECT_EQ (e.getOverlayCount(), 0);
+}
+
+TEST (EditorPresetBar, CollapsedFoldersShrinkTheBrowserAndStayCollapsedForTheNextOpening)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+
+    rig.openBrowser();
+    rig.clickRow ("Factory", PresetMenuItem::folderHeader);
+    EditorWindow::pump (50);
+    ASSERT_NE (rig.browser(), nullptr);
+    EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
+    EXPECT_EQ (e.getPresetBar().getFolderExpanded().at ("Factory"), false);
+
+    e.getPresetBar().closePresetMenu();
+    EditorWindow::pump (300);
+    rig.openBrowser();
+    EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
+    EXPECT_EQ (rig.browserContent().getVisibleRows().size(), 4u);
+
+    // An empty id loads the default preset and names the slot after it.
+    ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
+    ASSERT_TRUE (e.loadPreset ("  "));
+    EXPECT_EQ (rig.slotName (0), "Factory/Default");
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");
 }
