@@ -10,6 +10,8 @@
 #include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/lookandfeel/ComponentPropertyKeys.h"
 
+#include <array>
+
 namespace
 {
 constexpr int browserGapBelowBar = 6;
@@ -128,7 +130,7 @@ void PresetBarController::showPresetMenu()
     const auto x = parts.previousButton.getX() - browserLeftOfPreviousButton;
     const auto bottom = parts.display.getBottom();
     content->setSize (browserWidth, height);
-    juce::Component::SafePointer<juce::Component> contentPointer (content.get());
+    juce::Component::SafePointer<MurDialog::PresetCalloutContent> contentPointer (content.get());
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), { x, bottom, browserWidth, 1 }, &parts.editor);
 
@@ -141,20 +143,17 @@ void PresetBarController::showPresetMenu()
         box.addComponentListener (parts.calloutListener);
 
     const juce::Point<int> editorPoint (x, bottom + browserGapBelowBar);
-    const auto topLeft = box.getParentComponent() != nullptr ? box.getParentComponent()->getLocalPoint (&parts.editor, editorPoint) : editorPoint;
     box.setSize (browserWidth, height);
-    box.setTopLeftPosition (topLeft);
+    positionPresetMenu (box, contentPointer.getComponent(), editorPoint);
 
-    if (auto* browserContent = dynamic_cast<MurDialog::PresetCalloutContent*> (contentPointer.getComponent()))
-        browserContent->setPinnedPosition (topLeft);
-
+    // The box lays itself out again once it is on screen; put it back where it belongs.
     juce::Component::SafePointer<juce::CallOutBox> safeBox (&box);
 
     for (const auto delayMs : { 1, 16 })
         juce::Timer::callAfterDelay (delayMs, [weak, safeBox, contentPointer, editorPoint]
                                      {
                                          if (auto* c = weak.get(); c != nullptr && safeBox != nullptr)
-                                             c->positionPresetMenu (editorPoint, contentPointer.getComponent());
+                                             c->positionPresetMenu (*safeBox, contentPointer.getComponent(), editorPoint);
                                      });
 
     box.setAlpha (0.0f);
@@ -164,18 +163,14 @@ void PresetBarController::showPresetMenu()
     host.restackChildren();
 }
 
-void PresetBarController::positionPresetMenu (juce::Point<int> editorPoint, juce::Component* content)
+void PresetBarController::positionPresetMenu (juce::CallOutBox& box, MurDialog::PresetCalloutContent* content, juce::Point<int> editorPoint)
 {
-    auto* box = parts.presetCallout.getComponent();
+    const auto* boxParent = box.getParentComponent();
+    const auto topLeft = boxParent != nullptr ? boxParent->getLocalPoint (&parts.editor, editorPoint) : editorPoint;
+    box.setTopLeftPosition (topLeft);
 
-    if (box == nullptr)
-        return;
-
-    const auto topLeft = box->getParentComponent() != nullptr ? box->getParentComponent()->getLocalPoint (&parts.editor, editorPoint) : editorPoint;
-    box->setTopLeftPosition (topLeft);
-
-    if (auto* browserContent = dynamic_cast<MurDialog::PresetCalloutContent*> (content))
-        browserContent->setPinnedPosition (topLeft);
+    if (content != nullptr)
+        content->setPinnedPosition (topLeft);
 }
 
 void PresetBarController::closePresetMenu()

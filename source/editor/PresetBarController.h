@@ -8,6 +8,11 @@
 
 class KolAudioProcessor;
 
+namespace MurDialog
+{
+class PresetCalloutContent;
+}
+
 // What the preset bar needs from the editor around it.
 class PresetBarHost
 {
@@ -81,7 +86,7 @@ public:
     static constexpr int reopenBlockMs = 220;
 
 private:
-    void positionPresetMenu (juce::Point<int> editorPoint, juce::Component* content);
+    void positionPresetMenu (juce::CallOutBox& box, MurDialog::PresetCalloutContent* content, juce::Point<int> editorPoint);
     void lockHover();
     void savePresetNamed (int result, const juce::String& text);
     void storeUserPreset (const juce::String& name);
