@@ -17,6 +17,7 @@ Editor::Editor (juce::AudioProcessor& processorToEdit,
 
 Editor::~Editor()
 {
+    acquireTeardownLock();
     stopTimer();
 }
 

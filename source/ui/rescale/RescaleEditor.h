@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/TeardownLock.h"
 #include "ui/rescale/Surface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,7 +12,10 @@ namespace murRescale
 // The editor the host gets: shows the plug-in's fixed-size editor (the content, handed over) on a
 // Surface at the stored interface size, passes the host's parameter questions on to it and hands
 // it the host context every 200 ms.
-class Editor : public juce::AudioProcessorEditor,
+// A host may delete it off the message thread: the destructor then holds the message-manager lock
+// until the surface, the content and the window are gone.
+class Editor : private orlenk::ui::TeardownLock,
+               public juce::AudioProcessorEditor,
                private juce::Timer
 {
 public:
