@@ -5,7 +5,9 @@
 #include "editor/EditorCommands.h"
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "state/PresetManager.h"
+#include "ui/shortcuts/ShortcutPreference.h"
 #include "ui/EditorWindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,11 @@ struct SessionRig
         processor.releaseResources();
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
     bool key (juce::juce_wchar c, juce::ModifierKeys mods = {}) { return window->key (juce::KeyPress (c, mods, c)); }
     bool arrow (int keyCode) { return window->key (juce::KeyPress (keyCode, juce::ModifierKeys::shiftModifier, 0)); }
 
@@ -113,6 +119,8 @@ TEST (EditorSession, ShortcutsButtonTurnsTheKeysOffAndOn)
     rig.window->click (e.shortcutsButton);
     EXPECT_EQ (word.load() & 1u, 0u);
     EXPECT_FALSE (e.shortcutsButton.getToggleState());
+    const auto flagFile = murUiShortcuts::getPreferenceFile ("KOL");
+    EXPECT_EQ (flagFile.loadFileAsString(), "0\n");
 
     // Shortcuts off: the key goes on to other listeners and nothing changes.
     e.grabKeyboardFocus();
@@ -121,6 +129,7 @@ TEST (EditorSession, ShortcutsButtonTurnsTheKeysOffAndOn)
 
     rig.window->click (e.shortcutsButton);
     EXPECT_EQ (word.load() & 1u, 1u);
+    EXPECT_EQ (flagFile.loadFileAsString(), "1\n");
     e.grabKeyboardFocus();
     EXPECT_TRUE (rig.key ('B'));
     EXPECT_GT (rig.processor.getParameterTree().getParameter ("bypassOn")->getValue(), 0.5f);
