@@ -225,6 +225,53 @@ TEST (EditorSession, ShiftArrowsStepThroughThePresetsWithWrapAround)
     EXPECT_EQ (e.getSlotPresetName (0), presets[presets.size() - 1]);
 }
 
+TEST (EditorSession, APresetThatFailsToLoadIsReportedInADialogAndChangesNothing)
+{
+    SessionRig rig;
+    auto& e = rig.editor();
+    const auto display = e.presetDisplay.getButtonText();
+
+    EXPECT_FALSE (e.loadPreset ("User/No Such Preset"));
+    EditorWindow::pump (300);
+    EXPECT_EQ (e.getOverlayCount(), 1);
+    EXPECT_EQ (e.presetDisplay.getButtonText(), display);
+    EXPECT_EQ (e.getSlotPresetName (0), "Factory/Default");
+    EditorWindow::savePng (rig.window->snapshot(), "editor-preset-not-loaded");
+
+    // Return confirms the single OK button; the dialog fades out and leaves the stack.
+    rig.window->key (juce::KeyPress (juce::KeyPress::returnKey));
+    EditorWindow::pump (400);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+}
+
+TEST (EditorSession, PresetNamesInScriptsTheEmbeddedFontsLackAreDrawnNotBoxed)
+{
+    SessionRig rig;
+    auto& e = rig.editor();
+    const auto hebrew = juce::String (juce::CharPointer_UTF8 ("User/\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"));
+    const auto boxes = juce::String ("User/") + juce::String::repeatedString (juce::String::charToString (0x10fffd), 4);
+
+    const auto displayImage = [&] (const juce::String& name)
+    {
+        rig.processor.setSlotPresetName (0, name);
+        rig.processor.markSlotStateChanged();
+        EditorWindow::pump (100);
+        return rig.window->snapshot().getClippedImage (e.presetDisplay.getBounds());
+    };
+
+    const auto drawn = displayImage (hebrew);
+    const auto boxed = displayImage (boxes);
+    EXPECT_TRUE (e.presetDisplay.getButtonText().contains (juce::String::charToString (0x10fffd)));
+
+    auto differing = 0;
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            differing += drawn.getPixelAt (x, y) != boxed.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 50) << "the Hebrew name was drawn as boxes";
+}
+
 TEST (EditorSession, MetersMoveWithAudioAndFallAfter)
 {
     SessionRig rig;
