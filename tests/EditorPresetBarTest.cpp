@@ -8,6 +8,7 @@
 #include "ui/EditorWindowHarness.h"
 #include "ui/Screenshot.h"
 #include "ui/UiTestSupport.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/EmbeddedDialogHost.h"
 #include "ui/dialogs/PresetCalloutContent.h"
@@ -38,7 +39,11 @@ struct PresetBarRig
         EditorWindow::pump (20);
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
 
     juce::CallOutBox* browser() { return editor().presetCallout.getComponent(); }
 

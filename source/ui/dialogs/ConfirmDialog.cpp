@@ -66,9 +66,7 @@ void showConfirm (juce::Component* parent,
         if (confirm == nullptr || host == nullptr)
             return;
 
-        confirm->okButton.onClick = [finish] { finish (1); };
-        confirm->cancelButton.onClick = [finish] { finish (0); };
-        host->setLookAndFeel (&confirm->dialogLookAndFeel);
+        wireDialog (*confirm, confirm->okButton, confirm->cancelButton, *host, finish);
     };
 
     showContent (parent, std::move (content), std::move (setup), std::move (onResult));

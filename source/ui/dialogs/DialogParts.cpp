@@ -79,4 +79,15 @@ void layOutDialogButtons (orlenk::ui::BarButton& first, orlenk::ui::BarButton* s
     first.setBounds (x, y, dialogButtonWidth, dialogButtonHeight);
     second->setBounds (x + dialogButtonWidth + dialogButtonGap, y, dialogButtonWidth, dialogButtonHeight);
 }
+
+void wireDialog (MurModalContent& content,
+                 orlenk::ui::BarButton& confirmButton,
+                 orlenk::ui::BarButton& cancelButton,
+                 juce::Component& host,
+                 const std::function<void (int)>& finish)
+{
+    confirmButton.onClick = [finish] { finish (1); };
+    cancelButton.onClick = [finish] { finish (0); };
+    host.setLookAndFeel (&content.dialogLookAndFeel);
+}
 } // namespace MurDialog

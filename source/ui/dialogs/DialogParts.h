@@ -2,6 +2,9 @@
 
 #include "ui/controls/BarButton.h"
 #include "ui/dialogs/ModalMessageLabel.h"
+#include "ui/dialogs/MurModalContent.h"
+
+#include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,4 +36,12 @@ void setUpDialogButton (juce::Component& content, orlenk::ui::BarButton& button)
 
 // Places one button centred, or two with the second 148 to the right of the first, at y = H − 54.
 void layOutDialogButtons (orlenk::ui::BarButton& first, orlenk::ui::BarButton* second, int width, int height);
+
+// A shown dialog's wiring: the confirming button finishes with 1, the cancelling one with 0, and the
+// content's look-and-feel goes on the host.
+void wireDialog (MurModalContent& content,
+                 orlenk::ui::BarButton& confirmButton,
+                 orlenk::ui::BarButton& cancelButton,
+                 juce::Component& host,
+                 const std::function<void (int)>& finish);
 } // namespace MurDialog

@@ -12,6 +12,9 @@ constexpr float messageFontHeight = 15.0f;
 constexpr int headerRowBottom = 48;
 constexpr int fieldHeight = 32;
 constexpr int fieldInset = 24;
+constexpr int messageInset = 12;
+constexpr int oneLineMessageHeight = 36;
+constexpr int oneLineLimit = 24; // preferred heights below this are one line
 } // namespace
 
 PresetNameContent::PresetNameContent (const juce::String& title, const juce::String& message, const juce::String& initialText)
@@ -34,14 +37,14 @@ void PresetNameContent::resized()
 
     layOutHeader (brandLabel, titleLabel, w, d);
 
-    const auto preferred = messageLabel.getPreferredHeight (w - 24);
-    const auto messageHeight = preferred < 24 ? 36 : juce::jmin (preferred + 12, 48);
+    const auto preferred = messageLabel.getPreferredHeight (w - 2 * messageInset);
+    const auto messageHeight = preferred < oneLineLimit ? oneLineMessageHeight : juce::jmin (preferred + messageInset, headerRowBottom);
 
     const auto gap = juce::jmax (h - dialogButtonBottomOffset - d, 0);
     const auto offset = (gap - messageHeight - fieldHeight) / 2;
     const auto top = d + juce::jmax (offset, 0);
 
-    messageLabel.setBounds (12, top + 6, juce::jmax (w - 24, 0), juce::jmax (messageHeight - 12, 0));
+    messageLabel.setBounds (messageInset, top + messageInset / 2, juce::jmax (w - 2 * messageInset, 0), juce::jmax (messageHeight - messageInset, 0));
     textEditor.setBounds (fieldInset, top + messageHeight, juce::jmax (w - 2 * fieldInset, 0), fieldHeight);
     layOutDialogButtons (primaryButton, &cancelButton, w, h);
 }
@@ -70,9 +73,7 @@ void showPresetName (juce::Component* parent,
         if (nameContent == nullptr || host == nullptr)
             return;
 
-        nameContent->primaryButton.onClick = [finish] { finish (1); };
-        nameContent->cancelButton.onClick = [finish] { finish (0); };
-        host->setLookAndFeel (&nameContent->dialogLookAndFeel);
+        wireDialog (*nameContent, nameContent->primaryButton, nameContent->cancelButton, *host, finish);
 
         auto& field = nameContent->textEditor;
         field.grabKeyboardFocus();
