@@ -29,11 +29,12 @@ inline void tolerateXErrors()
    #endif
 }
 
-// Puts the component on the desktop as a real window and lets it appear.
+// Puts the component on the desktop as a real window and lets it appear. Needs a display (xvfb-run -a).
 inline void showAsWindow (juce::Component& component)
 {
     tolerateXErrors();
     component.addToDesktop (0);
+
     component.setVisible (true);
     component.toFront (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
