@@ -1,6 +1,10 @@
 #include "processor/KolAudioProcessor.h"
 
+#include "editor/KolAudioProcessorEditor.h"
 #include "processor/params/ParameterLayout.h"
+#include "ui/lookandfeel/EmbeddedFonts.h"
+#include "ui/rescale/RescaleEditor.h"
+
 #include "processor/dsp/MeterBallistics.h"
 #include "state/BoundedXml.h"
 #include "state/HostStateDocument.h"
@@ -81,7 +85,7 @@ juce::AudioProcessorParameter* KolAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* KolAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new murRescale::Editor (*this, std::make_unique<KolAudioProcessorEditor> (*this), "KOL", orlenk::ui::getMediumFont (18));
 }
 
 bool KolAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

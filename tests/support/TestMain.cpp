@@ -3,6 +3,7 @@
 
 #include "support/AssertionReporting.h"
 #include "support/TestEnvironment.h"
+#include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     kol::test::failTestsOnAssertions();
     kol::test::isolateUserFolders();
+    kol::test::createWindowManagerAtoms();
     auto result = 0;
 
     {

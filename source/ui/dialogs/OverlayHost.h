@@ -19,6 +19,9 @@ public:
 
     // Closes an overlay: a fading host fades out first and is then removed and destroyed, any other
     // component is removed at once. From another thread the call is re-posted to the message thread.
+    // For an orlenk::ui::ModalTransitionHost: call its beginClose with a completion that, when both
+    // this window and the overlay still exist, clears the overlay's look-and-feel, removes it and
+    // destroys it; the overlay stays on the stack while it fades.
     virtual void dismissOverlay (juce::Component* overlay) = 0;
 };
 } // namespace MurDialog

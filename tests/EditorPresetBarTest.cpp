@@ -1,0 +1,451 @@
+// The preset bar in a real editor window: the browser under the bar, loading with a flash, previous
+// and next, saving with its name and overwrite prompts, deleting, and the notices on failure.
+
+#include "PresetManagerTestSupport.h"
+
+#include "editor/KolAudioProcessorEditor.h"
+#include "processor/KolAudioProcessor.h"
+#include "ui/EditorWindowHarness.h"
+#include "ui/Screenshot.h"
+#include "ui/UiTestSupport.h"
+#include "ui/rescale/RescaleEditor.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/EmbeddedDialogHost.h"
+#include "ui/dialogs/PresetCalloutContent.h"
+#include "ui/dialogs/PresetNameDialog.h"
+#include "ui/lookandfeel/ComponentPropertyKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using kol::test::ui::EditorWindow;
+
+struct PresetBarRig
+{
+    PresetBarRig()
+    {
+        kol::state::embeddedPresetsInstalled = false;
+        processor = std::make_unique<KolAudioProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+        window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor->createEditor()));
+        editor().grabKeyboardFocus();
+    }
+
+    ~PresetBarRig()
+    {
+        window.reset();
+        processor->releaseResources();
+        EditorWindow::pump (20);
+    }
+
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
+
+    juce::CallOutBox* browser() { return editor().presetCallout.getComponent(); }
+
+    MurDialog::PresetCalloutContent& browserContent()
+    {
+        auto* box = browser();
+        EXPECT_NE (box, nullptr);
+        return *dynamic_cast<MurDialog::PresetCalloutContent*> (box->getChildComponent (0));
+    }
+
+    void openBrowser()
+    {
+        window->click (editor().presetDisplay);
+        EditorWindow::pump (300);
+        ASSERT_NE (browser(), nullptr);
+    }
+
+    // Clicks the first browser row of this kind (with this id when one is given).
+    void clickRow (const juce::String& id, int kind = PresetMenuItem::preset)
+    {
+        auto& content = browserContent();
+        const auto& rows = content.getVisibleRows();
+        const auto found = std::find_if (rows.begin(), rows.end(), [&] (const PresetMenuItem& r)
+                                         { return r.kind == kind && (id.isEmpty() || r.id == id); });
+        ASSERT_NE (found, rows.end()) << id;
+        auto& list = content.getListBox();
+        list.scrollToEnsureRowIsOnscreen ((int) std::distance (rows.begin(), found));
+        const auto y = (int) std::distance (rows.begin(), found) * 28 + 14 - list.getViewport()->getViewPositionY();
+        window->click (list, { 100, y });
+        EditorWindow::pump (50);
+    }
+
+    template <typename Content>
+    Content* dialog()
+    {
+        auto* host = dynamic_cast<MurDialog::EmbeddedDialogHost*> (editor().getTopOverlay());
+        return host != nullptr ? dynamic_cast<Content*> (host->getContent()) : nullptr;
+    }
+
+    // The open confirm dialog's title and message, or empty.
+    juce::String confirmText()
+    {
+        auto* confirm = dialog<MurDialog::ConfirmContent>();
+        return confirm != nullptr ? confirm->titleLabel.getText() + " | " + confirm->messageLabel.getText() : juce::String();
+    }
+
+    void answerConfirm (bool ok)
+    {
+        auto* confirm = dialog<MurDialog::ConfirmContent>();
+        ASSERT_NE (confirm, nullptr);
+        EditorWindow::pump (300);
+        window->click (ok ? confirm->okButton : confirm->cancelButton);
+        EditorWindow::pump (400);
+    }
+
+    void saveAs (const juce::String& name)
+    {
+        auto* prompt = dialog<MurDialog::PresetNameContent>();
+        ASSERT_NE (prompt, nullptr);
+        EditorWindow::pump (300);
+        prompt->textEditor.setText (name, false);
+        window->click (prompt->primaryButton);
+        EditorWindow::pump (400);
+    }
+
+    juce::String slotName (int slot)
+    {
+        juce::String a, b;
+        processor->getSlotPresetNames (a, b);
+        return slot == 0 ? a : b;
+    }
+
+    float plain (const char* id)
+    {
+        auto* p = processor->getParameterTree().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = processor->getParameterTree().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    std::vector<float> compareValues()
+    {
+        std::vector<float> values;
+
+        for (const auto* id : kol::params::compareOrder)
+            values.push_back (processor->getParameterTree().getParameter (id)->getValue());
+
+        return values;
+    }
+
+    kol::test::ScopedAppDataFolder appData;
+    std::unique_ptr<KolAudioProcessor> processor;
+    std::unique_ptr<EditorWindow> window;
+};
+
+void writePresetFile (const juce::File& file, float driveDb)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (kol::test::presetText ("<PARAM id=\"kolDriveDb\" value=\"" + juce::String (driveDb) + "\"/>\n")));
+}
+} // namespace
+
+TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    rig.setPlain (kol::params::bypassOn, 1.0f);
+    rig.setPlain (kol::params::kolDriveDb, 3.0f);
+
+    rig.openBrowser();
+    auto* box = rig.browser();
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (54, 55, 406, 400));
+    EXPECT_EQ (box->getParentComponent(), &e);
+
+    for (auto* button : { &e.previousPresetButton, &e.presetDisplay, &e.nextPresetButton })
+        EXPECT_TRUE ((bool) button->getProperties()[orlenk::ui::properties::menuHoverLock]);
+
+    const auto& rows = rig.browserContent().getVisibleRows();
+    ASSERT_EQ (rows.size(), 18u);
+    EXPECT_EQ (rows[0].label, "FACTORY");
+    EXPECT_EQ (rows[1].id, "Factory/Default");
+    EXPECT_TRUE (rows[1].isCurrent);
+
+    // One ordinary wheel notch moves the list as far as one scroll of a plain list box.
+    auto& list = rig.browserContent().getListBox();
+    rig.window->wheel (rig.window->toWindow (list, { 100, 100 }), -EditorWindow::wheelNotch);
+    EditorWindow::pump (30);
+    EXPECT_EQ (list.getViewport()->getViewPositionY(), juce::roundToInt (EditorWindow::wheelNotch * 14.0f * 28.0f));
+    list.getViewport()->setViewPosition (0, 0);
+
+    kol::test::ui::writeScreenshot (e, "editor-preset-browser");
+
+    // The values the preset file gives, bypass aside.
+    const auto expected = PresetManager::readPresetTree (
+        kol::test::fileBytes (rig.appData.factory().getChildFile ("Kick Click.mur")).getData(),
+        kol::test::fileBytes (rig.appData.factory().getChildFile ("Kick Click.mur")).getSize(),
+        rig.processor->getParameterTree());
+    ASSERT_TRUE (expected.isValid());
+
+    rig.clickRow ("Factory/Kick Click");
+    EditorWindow::pump (50);
+
+    EXPECT_EQ (rig.browser(), nullptr);
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Kick Click ");
+    EXPECT_EQ (rig.slotName (0), "Factory/Kick Click");
+    EXPECT_FALSE (rig.processor->isSlotDirty (0));
+    EXPECT_EQ (rig.plain (kol::params::bypassOn), 1.0f) << "bypass stays as it was";
+    EXPECT_TRUE (e.presetFlashOverlay.isVisible());
+    EXPECT_EQ (e.presetFlashOverlay.getBounds(), e.presetDisplay.getBounds());
+
+    for (const auto* id : kol::params::compareOrder)
+    {
+        const auto param = expected.getChildWithProperty ("id", id);
+        ASSERT_TRUE (param.isValid()) << id;
+        EXPECT_NEAR (rig.plain (id), (float) param["value"], 1.0e-3f) << id;
+    }
+
+    for (auto* button : { &e.previousPresetButton, &e.presetDisplay, &e.nextPresetButton })
+        EXPECT_FALSE ((bool) button->getProperties()[orlenk::ui::properties::menuHoverLock]);
+
+    // A change marks the slot dirty in the display.
+    rig.setPlain (kol::params::kolDriveDb, 30.0f);
+    EditorWindow::pump (100);
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Kick Click * ");
+}
+
+TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksReopening)
+{
+    PresetBarRig rig;
+    kol::test::ui::VirtualClock clock;
+    auto& e = rig.editor();
+
+    rig.openBrowser();
+    e.getPresetBar().togglePresetMenu();
+    EXPECT_EQ (rig.browser(), nullptr);
+
+    clock.advance (100);
+    e.getPresetBar().togglePresetMenu();
+    EXPECT_EQ (rig.browser(), nullptr) << "reopening is blocked for 220 ms";
+
+    clock.advance (130);
+    EXPECT_TRUE (rig.window->key (juce::KeyPress ('p', {}, 'p')));
+    EditorWindow::pump (300);
+    EXPECT_NE (rig.browser(), nullptr);
+
+    // Closing from another thread posts the close.
+    std::thread ([&e] { e.getPresetBar().closePresetMenu(); }).join();
+    EXPECT_NE (rig.browser(), nullptr);
+    EditorWindow::pump (50);
+    EXPECT_EQ (rig.browser(), nullptr);
+}
+
+TEST (EditorPresetBar, PreviousAndNextStepThroughTheListWithWrapAround)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    writePresetFile (rig.appData.user().getChildFile ("Zz Last.mur"), 12.0f);
+
+    ASSERT_TRUE (e.loadPreset ("Factory/Bass But Bigger"));
+
+    rig.window->click (e.previousPresetButton);
+    EXPECT_EQ (rig.slotName (0), "User/Zz Last");
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Zz Last ");
+
+    rig.window->click (e.nextPresetButton);
+    EXPECT_EQ (rig.slotName (0), "Factory/Bass But Bigger");
+
+    rig.window->click (e.nextPresetButton);
+    EXPECT_EQ (rig.slotName (0), "Factory/Bass Grind");
+
+    EXPECT_TRUE (rig.window->key (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (rig.slotName (0), "Factory/Bass But Bigger");
+}
+
+TEST (EditorPresetBar, SaveAsksForANameValidatesItAndAsksBeforeOverwriting)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
+
+    rig.openBrowser();
+    rig.clickRow ({}, PresetMenuItem::savePreset);
+    EXPECT_EQ (rig.browser(), nullptr);
+    auto* prompt = rig.dialog<MurDialog::PresetNameContent>();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->titleLabel.getText(), "Save Preset");
+    EXPECT_EQ (prompt->textEditor.getText(), "Kick Click");
+
+    rig.setPlain (kol::params::kolDriveDb, 7.0f);
+    rig.saveAs ("My Preset");
+
+    const auto saved = rig.appData.user().getChildFile ("My Preset.mur");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_TRUE (saved.loadFileAsString().contains ("\r\n"));
+    EXPECT_FALSE (saved.loadFileAsString().replace ("\r\n", "").containsChar ('\n')) << "CR LF line ends only";
+    EXPECT_EQ (rig.slotName (0), "User/My Preset");
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " My Preset ");
+    EXPECT_FALSE (rig.processor->isSlotDirty (0));
+    EXPECT_EQ (e.getOverlayCount(), 0);
+
+    // The same name again: CANCEL keeps the old file, OVERWRITE replaces it and loads it.
+    const auto firstBytes = kol::test::fileBytes (saved);
+    rig.setPlain (kol::params::kolDriveDb, 21.0f);
+
+    for (const auto overwrite : { false, true })
+    {
+        SCOPED_TRACE (overwrite ? "overwrite" : "cancel");
+        e.getPresetBar().promptSavePreset();
+        rig.saveAs ("My Preset");
+        EXPECT_EQ (rig.confirmText(), "Overwrite Preset | \"My Preset\" already exists. Overwrite it?");
+        rig.answerConfirm (overwrite);
+        EXPECT_EQ (e.getOverlayCount(), 0);
+        EXPECT_EQ (kol::test::fileBytes (saved) == firstBytes, ! overwrite);
+    }
+
+    EXPECT_FALSE (rig.processor->isSlotDirty (0));
+    EXPECT_NEAR (rig.plain (kol::params::kolDriveDb), 21.0f, 0.01f);
+
+    // Names that cannot be used never reach the preset folder.
+    for (const auto* name : { "", "   ", "CON", "..." })
+    {
+        SCOPED_TRACE (name);
+        e.getPresetBar().promptSavePreset();
+        rig.saveAs (name);
+        EXPECT_EQ (rig.confirmText(), "Invalid Name | This preset name can't be used. Please choose another name.");
+        rig.answerConfirm (true);
+    }
+
+    EXPECT_EQ (rig.appData.user().findChildFiles (juce::File::findFiles, false).size(), 1);
+
+    // CANCEL in the name dialog saves nothing.
+    e.getPresetBar().promptSavePreset();
+    EditorWindow::pump (300);
+    rig.window->click (rig.dialog<MurDialog::PresetNameContent>()->cancelButton);
+    EditorWindow::pump (400);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+    EXPECT_EQ (rig.appData.user().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST (EditorPresetBar, DeleteRemovesOnlyUserPresetsAfterConfirmation)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    const auto mine = rig.appData.user().getChildFile ("Mine.mur");
+    writePresetFile (mine, 9.0f);
+
+    // Factory presets: the delete row is unusable, and the prompt refuses them.
+    ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
+    rig.openBrowser();
+    rig.clickRow ({}, PresetMenuItem::deleteCurrentPreset);
+    EXPECT_EQ (rig.browser(), nullptr);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+
+    e.getPresetBar().promptDeletePreset();
+    EXPECT_EQ (rig.confirmText(), "Delete Preset | Factory presets cannot be deleted.");
+    rig.answerConfirm (true);
+
+    // A user preset: CANCEL keeps it, DELETE removes it and loads the default.
+    ASSERT_TRUE (e.loadPreset ("User/Mine"));
+
+    for (const auto confirm : { false, true })
+    {
+        rig.openBrowser();
+        rig.clickRow ({}, PresetMenuItem::deleteCurrentPreset);
+        EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"Mine\"?");
+        rig.answerConfirm (confirm);
+        EXPECT_EQ (mine.existsAsFile(), ! confirm);
+    }
+
+    EXPECT_EQ (rig.slotName (0), "Factory/Default");
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");
+
+    rig.openBrowser();
+    const auto& rows = rig.browserContent().getVisibleRows();
+    EXPECT_TRUE (std::none_of (rows.begin(), rows.end(), [] (const PresetMenuItem& r) { return r.id == "User/Mine"; }));
+}
+
+TEST (EditorPresetBar, DeleteAnsweredAfterASlotSwitchDeletesThePresetItNamed)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    const auto x = rig.appData.user().getChildFile ("X.mur");
+    const auto y = rig.appData.user().getChildFile ("Y.mur");
+    writePresetFile (x, 5.0f);
+    writePresetFile (y, 25.0f);
+
+    ASSERT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a'))); // A switches the slot
+    ASSERT_FALSE (rig.processor->isSlotAActive());
+    ASSERT_TRUE (e.loadPreset ("User/Y"));
+    ASSERT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
+    ASSERT_TRUE (e.loadPreset ("User/X"));
+    ASSERT_EQ (rig.slotName (1), "User/Y");
+
+    e.getPresetBar().promptDeletePreset();
+    EditorWindow::pump (300);
+    EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"X\"?");
+
+    // The editor's shortcuts wait while the question is open.
+    EXPECT_FALSE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
+    EXPECT_TRUE (rig.processor->isSlotAActive());
+    EXPECT_NE (rig.confirmText(), juce::String()) << "the question is still open";
+
+    // A switch from elsewhere (the host) does not change what the answer deletes.
+    rig.processor->switchToSlotB();
+    e.followActiveSlot();
+    rig.answerConfirm (true);
+
+    EXPECT_FALSE (x.existsAsFile());
+    EXPECT_TRUE (y.existsAsFile());
+}
+
+TEST (EditorPresetBar, AnUnreadablePresetLeavesEverythingAsItWasAndSaysSo)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    ASSERT_TRUE (rig.appData.user().getChildFile ("Broken.mur").replaceWithText ("<KOLParamsV1><PARAM id=\"kolDriveDb\" value=\"abc\"/>"));
+    ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
+    rig.setPlain (kol::params::kolDriveDb, 33.0f);
+    EditorWindow::pump (100);
+
+    const auto values = rig.compareValues();
+    const auto display = e.presetDisplay.getButtonText();
+    ASSERT_EQ (display, " Kick Click * ");
+
+    rig.openBrowser();
+    rig.clickRow ("User/Broken");
+
+    EXPECT_EQ (rig.confirmText(), "Preset not loaded | We couldn't load this preset. Please try again.");
+    EXPECT_EQ (rig.compareValues(), values);
+    EXPECT_EQ (rig.slotName (0), "Factory/Kick Click");
+    EXPECT_TRUE (rig.processor->isSlotDirty (0));
+    EXPECT_EQ (e.presetDisplay.getButtonText(), display);
+    EXPECT_EQ (rig.browser(), nullptr);
+    rig.answerConfirm (true);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+}
+
+TEST (EditorPresetBar, CollapsedFoldersShrinkTheBrowserAndStayCollapsedForTheNextOpening)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+
+    rig.openBrowser();
+    rig.clickRow ("Factory", PresetMenuItem::folderHeader);
+    EditorWindow::pump (50);
+    ASSERT_NE (rig.browser(), nullptr);
+    EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
+    EXPECT_EQ (e.getPresetBar().getFolderExpanded().at ("Factory"), false);
+
+    e.getPresetBar().closePresetMenu();
+    EditorWindow::pump (300);
+    rig.openBrowser();
+    EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
+    EXPECT_EQ (rig.browserContent().getVisibleRows().size(), 4u);
+
+    // An empty id loads the default preset and names the slot after it.
+    ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
+    ASSERT_TRUE (e.loadPreset ("  "));
+    EXPECT_EQ (rig.slotName (0), "Factory/Default");
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");
+}
