@@ -1,0 +1,81 @@
+#pragma once
+
+// An editor stand-in for the A/B compare controls: a 512 x 528 component with the A and B buttons
+// where the editor has them, recording what the controls ask of the editor.
+
+#include "editor/ABCompareController.h"
+#include "ui/lookandfeel/EmbeddedFonts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace kol::test
+{
+class FakeCompareHost : public kol::editor::ABCompareHost,
+                        public juce::ComponentListener
+{
+public:
+    struct Flash
+    {
+        juce::Button* button;
+        float alpha;
+    };
+
+    explicit FakeCompareHost (KolAudioProcessor& processor)
+    {
+        editor.setSize (512, 528);
+        editor.addAndMakeVisible (slotA);
+        editor.addAndMakeVisible (slotB);
+        slotA.setBounds (386, 15, 34, 34);
+        slotB.setBounds (420, 15, 34, 34);
+        controller = std::make_unique<kol::editor::ABCompareController> (processor, *this);
+    }
+
+    ~FakeCompareHost() override
+    {
+        closing = true;
+        controller->closeSlotMenu();
+        controller.reset();
+    }
+
+    kol::editor::ABCompareController& compare() { return *controller; }
+
+    juce::Component& getEditorComponent() override { return editor; }
+    orlenk::ui::BarButton& getSlotButton (int slot) override { return slot == 0 ? slotA : slotB; }
+    bool isEditorClosing() const override { return closing; }
+    void flashButton (juce::Button& button, float alpha) override { flashes.push_back ({ &button, alpha }); }
+    void flashSlotButton (int slot) override { slotFlashes.push_back (slot); }
+    void updatePresetDisplay() override { ++presetDisplayUpdates; }
+    void closePresetMenu() override { ++presetMenuCloses; }
+    void restackChildren() override { ++restacks; }
+    juce::Component* getTopOverlay() override { return topOverlay; }
+    juce::ComponentListener& getCalloutListener() override { return *this; }
+
+    void componentBeingDeleted (juce::Component&) override { ++calloutsDeleted; }
+
+    void clearRecords()
+    {
+        flashes.clear();
+        slotFlashes.clear();
+        presetDisplayUpdates = presetMenuCloses = restacks = 0;
+    }
+
+    juce::Component editor;
+    orlenk::ui::BarButton slotA { "A", orlenk::ui::getMediumFont (18.0f) };
+    orlenk::ui::BarButton slotB { "B", orlenk::ui::getMediumFont (18.0f) };
+    bool closing = false;
+    juce::Component* topOverlay = nullptr;
+
+    std::vector<Flash> flashes;
+    std::vector<int> slotFlashes;
+    int presetDisplayUpdates = 0;
+    int presetMenuCloses = 0;
+    int restacks = 0;
+    int calloutsDeleted = 0;
+
+private:
+    std::unique_ptr<kol::editor::ABCompareController> controller;
+};
+} // namespace kol::test
