@@ -2,7 +2,7 @@
 // between plug-in instances and threads.
 
 #include "editor/SlotClipboard.h"
-#include "editor/FakeCompareHost.h"
+#include "editor/FakeSlotMenuHost.h"
 #include "state/ParameterTree.h"
 
 #include "support/StateTestSupport.h"
@@ -35,18 +35,16 @@ SlotClipboard::Contents contentsWithBlob (juce::MemoryBlock blob)
 }
 } // namespace
 
-TEST (SlotClipboard, CopyTakesTheProcessorsSlotDataEvenWhenTheViewLagsBehind)
+TEST (SlotClipboard, CopyTakesTheProcessorsOwnSlotData)
 {
     KolAudioProcessor processor;
-    FakeCompareHost host (processor);
-    host.compare().initialise();
+    FakeSlotMenuHost host (processor);
     makeDirtyNamedSlotA (processor);
 
-    // The view learns of these changes only through a change message that has not run yet.
+    // The editor's view learns of a rename only through a later change message.
     processor.setSlotPresetName (0, "  User/Renamed  ");
-    ASSERT_NE (host.compare().getSlotView (0).presetName.trim(), "User/Renamed");
 
-    ASSERT_TRUE (host.compare().copySlotToClipboard (0));
+    ASSERT_TRUE (host.menu().copySlotToClipboard (0));
     const auto contents = SlotClipboard::get().load();
     const auto baseline = processor.getSlotBaseline (0);
 
@@ -63,38 +61,32 @@ TEST (SlotClipboard, CopyTakesTheProcessorsSlotDataEvenWhenTheViewLagsBehind)
 TEST (SlotClipboard, PasteInAnotherInstanceGivesTheTargetSlotStateNameDirtyMarkAndBaseline)
 {
     KolAudioProcessor source, target;
-    FakeCompareHost sourceEditor (source), targetEditor (target);
-    sourceEditor.compare().initialise();
-    targetEditor.compare().initialise();
+    FakeSlotMenuHost sourceEditor (source), targetEditor (target);
     makeDirtyNamedSlotA (source);
     setPlainValue (target, "bypassOn", 1.0f);
 
-    ASSERT_TRUE (sourceEditor.compare().copySlotToClipboard (0));
+    ASSERT_TRUE (sourceEditor.menu().copySlotToClipboard (0));
     const auto copied = viewSlot (source, 0);
 
     // Into the inactive slot: stored, the live state untouched.
     const auto liveBefore = viewSlot (target, 0);
-    ASSERT_TRUE (targetEditor.compare().pasteSlotFromClipboard (1));
+    ASSERT_TRUE (targetEditor.menu().pasteSlotFromClipboard (1));
+    EXPECT_EQ (targetEditor.refreshedSlots, std::vector<int> { 1 });
     EXPECT_EQ (viewSlot (target, 1), copied);
     EXPECT_EQ (viewSlot (target, 0), liveBefore);
 
     // Into the active slot: the sound changes at once, except the bypass.
-    ASSERT_TRUE (targetEditor.compare().pasteSlotFromClipboard (0));
+    ASSERT_TRUE (targetEditor.menu().pasteSlotFromClipboard (0));
     target.handleAsyncUpdate();
     EXPECT_EQ (viewSlot (target, 0), copied);
     EXPECT_FLOAT_EQ (plainValue (target, "inputGain"), 9.0f);
     EXPECT_FLOAT_EQ (plainValue (target, "bypassOn"), 1.0f);
-
-    const auto& view = targetEditor.compare().getSlotView (0);
-    EXPECT_EQ (view.presetName, "User/A");
-    EXPECT_TRUE (view.dirty);
 }
 
 TEST (SlotClipboard, PasteRefusesAnythingButAParameterTreeOfThisPlugIn)
 {
     KolAudioProcessor processor;
-    FakeCompareHost host (processor);
-    host.compare().initialise();
+    FakeSlotMenuHost host (processor);
     makeTwoDistinctSlots (processor);
 
     juce::MemoryBlock valid;
@@ -131,20 +123,19 @@ TEST (SlotClipboard, PasteRefusesAnythingButAParameterTreeOfThisPlugIn)
         SlotClipboard::get().store (contentsWithBlob (c.blob));
         const auto before = viewSlot (processor, 1);
 
-        EXPECT_FALSE (host.compare().canPasteFromClipboard());
-        EXPECT_FALSE (host.compare().pasteSlotFromClipboard (1));
+        EXPECT_FALSE (host.menu().canPasteFromClipboard());
+        EXPECT_FALSE (host.menu().pasteSlotFromClipboard (1));
         EXPECT_EQ (viewSlot (processor, 1), before);
     }
 
     SlotClipboard::get().store (contentsWithBlob (retyped ("KOLParamsV1")));
-    EXPECT_TRUE (host.compare().canPasteFromClipboard());
+    EXPECT_TRUE (host.menu().canPasteFromClipboard());
 }
 
 TEST (SlotClipboard, PastedBlankNameAndMissingBaselineBecomeADefaultCleanSlot)
 {
     KolAudioProcessor processor;
-    FakeCompareHost host (processor);
-    host.compare().initialise();
+    FakeSlotMenuHost host (processor);
     makeTwoDistinctSlots (processor);
 
     auto contents = SlotClipboard::Contents {};
@@ -154,7 +145,7 @@ TEST (SlotClipboard, PastedBlankNameAndMissingBaselineBecomeADefaultCleanSlot)
     contents.hasBaseline = false;
     SlotClipboard::get().store (contents);
 
-    ASSERT_TRUE (host.compare().pasteSlotFromClipboard (1));
+    ASSERT_TRUE (host.menu().pasteSlotFromClipboard (1));
     EXPECT_EQ (slotName (processor, 1), "Factory/Default");
     EXPECT_FALSE (processor.isSlotDirty (1));
     EXPECT_FALSE (processor.hasSlotBaseline (1));

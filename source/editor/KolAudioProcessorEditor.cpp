@@ -87,6 +87,7 @@ KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcesso
     buildExtraPanel();
     buildTopBar();
     buildOverlays();
+    slotMenu = std::make_unique<kol::editor::EditorSlotMenu> (*this);
 
     refreshEditorState();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorCommands.h"
+#include "editor/EditorSlotMenu.h"
 #include "processor/ParameterIds.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EphemeralOverlay.h"
@@ -117,6 +118,7 @@ public:
     void followActiveSlot();
     void updatePresetDisplay();
     int getActiveSlot() const noexcept { return activeSlot; }
+    bool isClosing() const noexcept { return editorClosing; }
     juce::String getSlotPresetName (int slot) const { return slotPresetNames[(size_t) juce::jlimit (0, 1, slot)]; }
 
     // Previous and next through the presets on disk.
@@ -292,6 +294,9 @@ public:
 private:
     // Shared by the global closer and the editor's own mouseDown; true when a close was posted.
     bool postInfoPanelCloseFor (juce::Point<int> screenPoint);
+
+    // The compare-slot menu behind the right-click hooks; declared last, so it goes first.
+    std::unique_ptr<kol::editor::EditorSlotMenu> slotMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolAudioProcessorEditor)
 };

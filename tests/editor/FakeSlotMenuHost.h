@@ -1,9 +1,9 @@
 #pragma once
 
-// An editor stand-in for the A/B compare controls: a 512 x 528 component with the A and B buttons
-// where the editor has them, recording what the controls ask of the editor.
+// An editor stand-in for the compare-slot menu: a 512 x 528 component with the A and B buttons
+// where the editor has them, recording what the menu asks of the editor.
 
-#include "editor/ABCompareController.h"
+#include "editor/SlotMenuController.h"
 #include "ui/lookandfeel/EmbeddedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,8 +13,8 @@
 
 namespace kol::test
 {
-class FakeCompareHost : public kol::editor::ABCompareHost,
-                        public juce::ComponentListener
+class FakeSlotMenuHost : public kol::editor::SlotMenuHost,
+                         public juce::ComponentListener
 {
 public:
     struct Flash
@@ -23,35 +23,37 @@ public:
         float alpha;
     };
 
-    explicit FakeCompareHost (KolAudioProcessor& processor)
+    explicit FakeSlotMenuHost (KolAudioProcessor& processor)
     {
         editor.setSize (512, 528);
         editor.addAndMakeVisible (slotA);
         editor.addAndMakeVisible (slotB);
         slotA.setBounds (386, 15, 34, 34);
         slotB.setBounds (420, 15, 34, 34);
-        controller = std::make_unique<kol::editor::ABCompareController> (processor, *this);
+        controller = std::make_unique<kol::editor::SlotMenuController> (processor, *this);
     }
 
-    ~FakeCompareHost() override
+    // As the editor's teardown does.
+    ~FakeSlotMenuHost() override
     {
         closing = true;
         controller->closeSlotMenu();
         controller.reset();
     }
 
-    kol::editor::ABCompareController& compare() { return *controller; }
+    kol::editor::SlotMenuController& menu() { return *controller; }
 
     juce::Component& getEditorComponent() override { return editor; }
     orlenk::ui::BarButton& getSlotButton (int slot) override { return slot == 0 ? slotA : slotB; }
     bool isEditorClosing() const override { return closing; }
     void flashButton (juce::Button& button, float alpha) override { flashes.push_back ({ &button, alpha }); }
     void flashSlotButton (int slot) override { slotFlashes.push_back (slot); }
-    void updatePresetDisplay() override { ++presetDisplayUpdates; }
+    void refreshSlotView (int slot) override { refreshedSlots.push_back (slot); }
     void closePresetMenu() override { ++presetMenuCloses; }
     void restackChildren() override { ++restacks; }
     juce::Component* getTopOverlay() override { return topOverlay; }
     juce::ComponentListener& getCalloutListener() override { return *this; }
+    juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() override { return callout; }
 
     void componentBeingDeleted (juce::Component&) override { ++calloutsDeleted; }
 
@@ -59,7 +61,8 @@ public:
     {
         flashes.clear();
         slotFlashes.clear();
-        presetDisplayUpdates = presetMenuCloses = restacks = 0;
+        refreshedSlots.clear();
+        presetMenuCloses = restacks = 0;
     }
 
     juce::Component editor;
@@ -67,15 +70,16 @@ public:
     orlenk::ui::BarButton slotB { "B", orlenk::ui::getMediumFont (18.0f) };
     bool closing = false;
     juce::Component* topOverlay = nullptr;
+    juce::Component::SafePointer<juce::CallOutBox> callout;
 
     std::vector<Flash> flashes;
     std::vector<int> slotFlashes;
-    int presetDisplayUpdates = 0;
+    std::vector<int> refreshedSlots;
     int presetMenuCloses = 0;
     int restacks = 0;
     int calloutsDeleted = 0;
 
 private:
-    std::unique_ptr<kol::editor::ABCompareController> controller;
+    std::unique_ptr<kol::editor::SlotMenuController> controller;
 };
 } // namespace kol::test

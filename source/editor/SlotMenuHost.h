@@ -6,13 +6,13 @@
 
 namespace kol::editor
 {
-// What the A/B compare controls need from the editor window they live in. Message thread only.
-class ABCompareHost
+// What the compare-slot menu needs from the editor window it opens in. Message thread only.
+class SlotMenuHost
 {
 public:
-    virtual ~ABCompareHost() = default;
+    virtual ~SlotMenuHost() = default;
 
-    // The editor window: the slot menu's call-out is its child.
+    // The editor window: the menu's call-out is its child.
     virtual juce::Component& getEditorComponent() = 0;
 
     // The "A" (slot 0) and "B" (slot 1) buttons.
@@ -25,18 +25,21 @@ public:
     virtual void flashButton (juce::Button& button, float peakAlpha) = 0;
     virtual void flashSlotButton (int slot) = 0;
 
-    // Shows the active slot's preset name and dirty mark in the preset bar.
-    virtual void updatePresetDisplay() = 0;
+    // Re-reads a slot's name, dirty mark and baseline from the processor and shows them.
+    virtual void refreshSlotView (int slot) = 0;
 
     virtual void closePresetMenu() = 0;
 
-    // The editor's z-order pass.
+    // The editor's z-order pass; it keeps the menu's call-out (below) above the controls.
     virtual void restackChildren() = 0;
 
     // The top dialog overlay, or null while no dialog is open.
     virtual juce::Component* getTopOverlay() = 0;
 
-    // Told when a call-out is shown, hidden or deleted.
+    // Told when the call-out is shown, hidden or deleted.
     virtual juce::ComponentListener& getCalloutListener() = 0;
+
+    // The editor's record of the open menu's call-out (null when none is open).
+    virtual juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() = 0;
 };
 } // namespace kol::editor
