@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the unit tests with ThreadSanitizer (clang-14) into build/tsan and runs the concurrency
 # tests: slot switches, state saves and restores and host automation on different threads while
-# audio is processed. Exits non-zero on any reported race in our code (reports that lie wholly
+# audio is processed, and the slot clipboard that several editors share. Exits non-zero on any reported race in our code (reports that lie wholly
 # inside the framework are listed in tests/tsan.supp).
 #
 #   scripts/run-tsan.sh
@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/tsan"
 jobs="${KOL_BUILD_JOBS:-4}"
-filter="${KOL_TSAN_FILTER:-StateConcurrency.*}"
+filter="${KOL_TSAN_FILTER:-StateConcurrency.*:SlotClipboard.Concurrent*}"
 
 bash "$root/scripts/install-deps.sh" --tests
 
