@@ -4,6 +4,7 @@
 
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "ui/EditorWindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,11 @@ struct StackRig
         window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
 
     // A plain overlay that can take the keyboard focus; the pointer stays valid while it lives.
     juce::Component::SafePointer<juce::Component> push()
@@ -136,10 +141,13 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
 
     for (int round = 0; round < 200; ++round)
     {
-        auto* editor = dynamic_cast<KolAudioProcessorEditor*> (processor.createEditor());
+        // The host owns and deletes the surface; the editor is its content.
+        auto* outer = dynamic_cast<murRescale::Editor*> (processor.createEditor());
+        ASSERT_NE (outer, nullptr);
+        auto* editor = dynamic_cast<KolAudioProcessorEditor*> (&outer->getContent());
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        outer->addToDesktop (0);
+        outer->setVisible (true);
         EditorWindow::pump (2);
 
         // A dialog, a call-out, a fading panel and posted tasks, all still pending at close.
@@ -171,19 +179,19 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
         switch (round % 3)
         {
             case 0:
-                delete editor;
+                delete outer;
                 break;
 
             case 1: // another thread that holds the message-manager lock
-                onOtherThread ([editor]
+                onOtherThread ([outer]
                                {
                                    const juce::MessageManagerLock lock;
-                                   delete editor;
+                                   delete outer;
                                });
                 break;
 
             default: // another thread that leaves taking the lock to the editor
-                onOtherThread ([editor] { delete editor; });
+                onOtherThread ([outer] { delete outer; });
                 break;
         }
 

@@ -5,7 +5,9 @@
 #include "editor/EditorCommands.h"
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "state/PresetManager.h"
+#include "ui/shortcuts/ShortcutPreference.h"
 #include "ui/EditorWindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,11 @@ struct SessionRig
         processor.releaseResources();
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
     bool key (juce::juce_wchar c, juce::ModifierKeys mods = {}) { return window->key (juce::KeyPress (c, mods, c)); }
     bool arrow (int keyCode) { return window->key (juce::KeyPress (keyCode, juce::ModifierKeys::shiftModifier, 0)); }
 
@@ -113,6 +119,8 @@ TEST (EditorSession, ShortcutsButtonTurnsTheKeysOffAndOn)
     rig.window->click (e.shortcutsButton);
     EXPECT_EQ (word.load() & 1u, 0u);
     EXPECT_FALSE (e.shortcutsButton.getToggleState());
+    const auto flagFile = murUiShortcuts::getPreferenceFile ("KOL");
+    EXPECT_EQ (flagFile.loadFileAsString(), "0\n");
 
     // Shortcuts off: the key goes on to other listeners and nothing changes.
     e.grabKeyboardFocus();
@@ -121,6 +129,7 @@ TEST (EditorSession, ShortcutsButtonTurnsTheKeysOffAndOn)
 
     rig.window->click (e.shortcutsButton);
     EXPECT_EQ (word.load() & 1u, 1u);
+    EXPECT_EQ (flagFile.loadFileAsString(), "1\n");
     e.grabKeyboardFocus();
     EXPECT_TRUE (rig.key ('B'));
     EXPECT_GT (rig.processor.getParameterTree().getParameter ("bypassOn")->getValue(), 0.5f);
@@ -214,6 +223,53 @@ TEST (EditorSession, ShiftArrowsStepThroughThePresetsWithWrapAround)
 
     rig.arrow (juce::KeyPress::leftKey);
     EXPECT_EQ (e.getSlotPresetName (0), presets[presets.size() - 1]);
+}
+
+TEST (EditorSession, APresetThatFailsToLoadIsReportedInADialogAndChangesNothing)
+{
+    SessionRig rig;
+    auto& e = rig.editor();
+    const auto display = e.presetDisplay.getButtonText();
+
+    EXPECT_FALSE (e.loadPreset ("User/No Such Preset"));
+    EditorWindow::pump (300);
+    EXPECT_EQ (e.getOverlayCount(), 1);
+    EXPECT_EQ (e.presetDisplay.getButtonText(), display);
+    EXPECT_EQ (e.getSlotPresetName (0), "Factory/Default");
+    EditorWindow::savePng (rig.window->snapshot(), "editor-preset-not-loaded");
+
+    // Return confirms the single OK button; the dialog fades out and leaves the stack.
+    rig.window->key (juce::KeyPress (juce::KeyPress::returnKey));
+    EditorWindow::pump (400);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+}
+
+TEST (EditorSession, PresetNamesInScriptsTheEmbeddedFontsLackAreDrawnNotBoxed)
+{
+    SessionRig rig;
+    auto& e = rig.editor();
+    const auto hebrew = juce::String (juce::CharPointer_UTF8 ("User/\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"));
+    const auto boxes = juce::String ("User/") + juce::String::repeatedString (juce::String::charToString (0x10fffd), 4);
+
+    const auto displayImage = [&] (const juce::String& name)
+    {
+        rig.processor.setSlotPresetName (0, name);
+        rig.processor.markSlotStateChanged();
+        EditorWindow::pump (100);
+        return rig.window->snapshot().getClippedImage (e.presetDisplay.getBounds());
+    };
+
+    const auto drawn = displayImage (hebrew);
+    const auto boxed = displayImage (boxes);
+    EXPECT_TRUE (e.presetDisplay.getButtonText().contains (juce::String::charToString (0x10fffd)));
+
+    auto differing = 0;
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            differing += drawn.getPixelAt (x, y) != boxed.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 50) << "the Hebrew name was drawn as boxes";
 }
 
 TEST (EditorSession, MetersMoveWithAudioAndFallAfter)

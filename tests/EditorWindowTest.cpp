@@ -1,11 +1,12 @@
 // The editor in a real window: what its controls bind, what clicks, drags and keys do, what the
 // user sees after them, and screenshots of the default, bypassed and extra-panel states.
 
-#include "editor/AutomationTag.h"
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "ui/EditorWindowHarness.h"
 #include "ui/UiTestSupport.h"
+#include "ui/aaxautomation/AutomationTag.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,11 @@ struct EditorRig
         processor.releaseResources();
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
 
     float value (const char* id) { return processor.getParameterTree().getParameter (id)->getValue(); }
     float plainValue (const char* id)
@@ -49,19 +54,20 @@ struct EditorRig
     std::unique_ptr<EditorWindow> window;
 };
 
-juce::String automationTag (juce::Component& c)
+int automationTag (juce::Component& c)
 {
-    return c.getProperties()[kol::editor::automationParameterKey].toString();
+    return (int) c.getProperties().getWithDefault (murAaxAutomation::automationParameterProperty(), -1);
 }
 } // namespace
 
-TEST (EditorWindow, OpensAtFullSizeWithEveryControlBoundAndTagged)
+TEST (EditorWindow, OpensAtFullSizeInTheSurfaceWithEveryStateApplied)
 {
     EditorRig rig;
     auto& e = rig.editor();
 
     EXPECT_EQ (e.getWidth(), 512);
     EXPECT_EQ (e.getHeight(), 528);
+    EXPECT_EQ (rig.window->component().getWidth(), 512);
     EXPECT_TRUE (e.isTimerRunning());
     EXPECT_TRUE (e.ledImage.isVisible());
     EXPECT_FALSE (e.bypassDimOverlay.isVisible());
@@ -78,18 +84,6 @@ TEST (EditorWindow, OpensAtFullSizeWithEveryControlBoundAndTagged)
     EXPECT_EQ (e.channelModeButton.getButtonText(), "STEREO");
     EXPECT_EQ (e.versionLabel.getText(), "KOL v1.5.4");
 
-    const std::pair<juce::Component*, const char*> bindings[] {
-        { &e.driveKnob, "kolDriveDb" }, { &e.amountKnob, "kolAmount" }, { &e.frequencyKnob, "kolFreq" },
-        { &e.inputSlider, "inputGain" }, { &e.outputSlider, "outputGain" }, { &e.hpfKnob, "hpfHz" },
-        { &e.mixKnob, "globalMix" }, { &e.lpfKnob, "lpfHz" }, { &e.bypassSwitch, "bypassOn" },
-        { &e.channelModeButton, "channelMode" }, { &e.phaseButton, "wetPolarity" },
-        { &e.filterPlacementButton, "filterButton" }, { &e.msDelayControl, "msDelayForPhase" },
-        { &e.limiterModeButton, "limiterButton" },
-    };
-
-    for (const auto& [control, id] : bindings)
-        EXPECT_EQ (automationTag (*control), juce::String (id)) << id;
-
     // The sliders take the parameters' ranges: the drive knob spans 0..36 dB.
     EXPECT_DOUBLE_EQ (e.driveKnob.getMinimum(), 0.0);
     EXPECT_DOUBLE_EQ (e.driveKnob.getMaximum(), 36.0);
@@ -102,6 +96,30 @@ TEST (EditorWindow, OpensAtFullSizeWithEveryControlBoundAndTagged)
     // The background art fills the window and the top bar is drawn over it.
     const auto image = rig.window->snapshot();
     EXPECT_EQ (image.getPixelAt (256, 300).getAlpha(), 255);
+}
+
+TEST (EditorWindow, EveryBoundControlCarriesItsParametersAutomationTagInTheAaxBuild)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    KolAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    KolAudioProcessorEditor e (processor);
+
+    const std::pair<juce::Component*, const char*> bindings[] {
+        { &e.driveKnob, "kolDriveDb" }, { &e.amountKnob, "kolAmount" }, { &e.frequencyKnob, "kolFreq" },
+        { &e.inputSlider, "inputGain" }, { &e.outputSlider, "outputGain" }, { &e.hpfKnob, "hpfHz" },
+        { &e.mixKnob, "globalMix" }, { &e.lpfKnob, "lpfHz" }, { &e.bypassSwitch, "bypassOn" },
+        { &e.channelModeButton, "channelMode" }, { &e.phaseButton, "wetPolarity" },
+        { &e.filterPlacementButton, "filterButton" }, { &e.msDelayControl, "msDelayForPhase" },
+        { &e.limiterModeButton, "limiterButton" },
+    };
+
+    for (const auto& [control, id] : bindings)
+        EXPECT_EQ (automationTag (*control), processor.getParameterTree().getParameter (id)->getParameterIndex()) << id;
+
+    // Controls bound to no parameter carry no tag.
+    EXPECT_EQ (automationTag (e.presetDisplay), -1);
+    EXPECT_EQ (automationTag (e.extraPanelButton), -1);
 }
 
 TEST (EditorWindow, KnobAndSliderDragsMoveTheirParametersAndDoubleClickRestoresDefaults)

@@ -1,10 +1,10 @@
 // Control setup and parameter bindings: attachments with their automation tags, knob and button
 // setup, the delay control's and small knobs' hooks, and the parameter pointers the refresh reads.
 
-#include "editor/AutomationTag.h"
 #include "editor/KolAudioProcessorEditor.h"
 #include "editor/TwoStateButtonColours.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/aaxautomation/AutomationTag.h"
 #include "ui/controls/AnimationClock.h"
 
 std::unique_ptr<KolAudioProcessorEditor::SliderAttachment>
@@ -16,7 +16,7 @@ KolAudioProcessorEditor::makeSliderAttachment (const juce::String& parameterId, 
         return {};
 
     auto attachment = std::make_unique<SliderAttachment> (tree, parameterId, slider);
-    kol::editor::tagForAutomation (slider, parameterId);
+    murAaxAutomation::attachParameter (slider, tree, parameterId);
     return attachment;
 }
 
@@ -29,7 +29,7 @@ KolAudioProcessorEditor::makeButtonAttachment (const juce::String& parameterId, 
         return {};
 
     auto attachment = std::make_unique<ButtonAttachment> (tree, parameterId, button);
-    kol::editor::tagForAutomation (button, parameterId);
+    murAaxAutomation::attachParameter (button, tree, parameterId);
     return attachment;
 }
 

@@ -50,7 +50,13 @@ void KolAudioProcessorEditor::buttonClicked (juce::Button* button)
         openLink ("/KOL");
     else if (button == &shortcutsButton)
     {
-        audioProcessor.getUiShortcutsWord().fetch_xor (1u);
+        auto& word = audioProcessor.getUiShortcutsWord();
+        const auto enabled = (word.load() & murUiShortcuts::enabledBit) == 0;
+        murUiShortcuts::savePreference (word, murUiShortcuts::getPreferenceFile (productName), enabled);
+
+        if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+            murUiShortcuts::getRegistry().notifyOthers (word, productName, audioProcessor.wrapperType, enabled);
+
         updateShortcutsButton();
     }
     else if (button == &limiterModeButton)

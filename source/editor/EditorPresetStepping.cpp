@@ -4,6 +4,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 #include "state/PresetManager.h"
+#include "ui/dialogs/ConfirmDialog.h"
 
 void KolAudioProcessorEditor::refreshPresetList()
 {
@@ -58,7 +59,11 @@ bool KolAudioProcessorEditor::loadPreset (const juce::String& presetId)
         id = KolAudioProcessor::defaultPresetName;
 
     if (! presetManager->loadPresetFile (presetManager->resolvePresetId (id)))
+    {
+        MurDialog::showConfirm (this, "Preset not loaded", "We couldn't load this preset. Please try again.", "OK", {},
+                                [] (int) {});
         return false;
+    }
 
     slotPresetNames[(size_t) activeSlot] = id;
     audioProcessor.setSlotPresetName (activeSlot, id);

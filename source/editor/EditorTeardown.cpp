@@ -49,11 +49,14 @@ void KolAudioProcessorEditor::clearControlCallbacks()
 
 KolAudioProcessorEditor::~KolAudioProcessorEditor()
 {
-    // Off the message thread the lock is taken before anything else is touched. It lives in the
-    // first base, so it is held until every member and component base has been destroyed; a thread
-    // that already holds it counts as the message thread.
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->currentThreadHasLockedMessageManager())
-        teardownLock = std::make_unique<juce::MessageManagerLock>();
+    // Off the message thread the lock is taken before anything else is touched, and held until
+    // every member and component base has been destroyed; a thread that already holds it counts as
+    // the message thread.
+    acquireTeardownLock();
+
+    // Before anything else under the lock, so no other instance calls back into this editor while
+    // it comes apart; the registry is only ever touched with message-thread access.
+    shortcutSubscription.unsubscribe();
 
     const auto access = hasMessageThreadAccess();
     editorClosing = true;

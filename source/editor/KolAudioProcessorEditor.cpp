@@ -1,7 +1,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 
-#include "editor/AutomationTag.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/aaxautomation/AutomationTag.h"
 #include "ui/controls/AnimationClock.h"
 #include "ui/lookandfeel/ComponentPropertyKeys.h"
 #include "ui/lookandfeel/EmbeddedFonts.h"
@@ -42,7 +42,7 @@ void applyExtraButtonSettings (BarButton& button)
 } // namespace
 
 KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcessor)
-    : juce::AudioProcessorEditor (kolProcessor),
+    : murAaxAutomation::Editor (kolProcessor),
       audioProcessor (kolProcessor),
       manualButton ("MANUAL", getMediumFont (15)),
       websiteButton ("WEBSITE", getMediumFont (15)),
@@ -61,11 +61,13 @@ KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcesso
       presetManager (kolProcessor.getPresetManager()),
       slotPresetNames { KolAudioProcessor::defaultPresetName, KolAudioProcessor::defaultPresetName }
 {
-    // The shortcut word lives in the processor; its preference file and the live subscription to
-    // other instances belong to the shortcut module.
+    // A change of the preference in another open instance updates this editor's button.
+    murUiShortcuts::loadPreference (audioProcessor.getUiShortcutsWord(), productName);
+    shortcutSubscription.subscribe (audioProcessor.getUiShortcutsWord(), productName, audioProcessor.wrapperType,
+                                    [this] { updateShortcutsButton(); });
 
-    kol::editor::tagForAutomation (limiterModeButton, kol::params::limiterButton);
-    kol::editor::tagForAutomation (msDelayControl, kol::params::msDelayForPhase);
+    murAaxAutomation::attachParameter (limiterModeButton, audioProcessor.getParameterTree(), kol::params::limiterButton);
+    murAaxAutomation::attachParameter (msDelayControl, audioProcessor.getParameterTree(), kol::params::msDelayForPhase);
 
     setLookAndFeel (&phatLookAndFeel);
     orlenk::ui::loadEmbeddedTypefaces();

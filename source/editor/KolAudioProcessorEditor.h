@@ -12,11 +12,14 @@
 #include "ui/controls/OrlenkPanelToggleHitboxButton.h"
 #include "ui/controls/SimpleVUMeter.h"
 #include "ui/controls/SmallKnobTextOverlay.h"
+#include "ui/controls/TeardownLock.h"
 #include "ui/controls/ToggleImageButton.h"
+#include "ui/aaxautomation/AutomationEditor.h"
 #include "ui/dialogs/OverlayHost.h"
 #include "ui/lookandfeel/MurGlobalLNF.h"
 #include "ui/lookandfeel/OrlenkHitboxLNF.h"
 #include "ui/lookandfeel/PhatLookAndFeel.h"
+#include "ui/shortcuts/ShortcutSubscriptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,15 +41,8 @@ class PresetManager;
 // timer, parameter sync and change messages), EditorCommands (buttons, commands, keys), EditorPanels
 // (info and extra panels), EditorOverlays (overlay stack and z-order), EditorSlotView (the compare
 // slots as shown), EditorPresetStepping (previous/next) and EditorTeardown (the destructor).
-// Holds the message-manager lock that the editor's destructor takes off the message thread. A base
-// listed first is destroyed last, so the lock covers the members and the component bases too.
-struct EditorTeardownLock
-{
-    std::unique_ptr<juce::MessageManagerLock> teardownLock;
-};
-
-class KolAudioProcessorEditor : private EditorTeardownLock,
-                                public juce::AudioProcessorEditor,
+class KolAudioProcessorEditor : private orlenk::ui::TeardownLock,
+                                public murAaxAutomation::Editor,
                                 public juce::Button::Listener,
                                 public juce::ChangeListener,
                                 public juce::AsyncUpdater,
@@ -59,6 +55,7 @@ public:
     static constexpr int editorHeight = 528;
     static constexpr int timerIntervalMs = 16;
     static constexpr float bypassDimAlpha = 0.72f;
+    static constexpr const char* productName = "KOL";
 
     explicit KolAudioProcessorEditor (KolAudioProcessor& processor);
     ~KolAudioProcessorEditor() override;
@@ -272,6 +269,7 @@ private:
     juce::Component::SafePointer<juce::Component> topOverlay;
 
     std::unique_ptr<InfoKeyListener> keyListener;
+    murUiShortcuts::Subscription shortcutSubscription;
     bool editorClosing = false;
 
     OrlenkGlobalMouseCloser globalMouseCloser { *this };

@@ -1,12 +1,17 @@
 #include "editor/OverlayTransition.h"
 
+#include "ui/dialogs/ModalTransitionHost.h"
+
 namespace kol::editor
 {
 bool beginOverlayClose (juce::Component& overlay, std::function<void()> onClosed)
 {
-    // Only the dialog kit's transition host fades; until it is part of the build every overlay
-    // closes at once.
-    juce::ignoreUnused (overlay, onClosed);
-    return false;
+    auto* host = dynamic_cast<orlenk::ui::ModalTransitionHost*> (&overlay);
+
+    if (host == nullptr)
+        return false;
+
+    host->beginClose (std::move (onClosed));
+    return true;
 }
 } // namespace kol::editor

@@ -1,6 +1,8 @@
 #include "processor/KolAudioProcessor.h"
 
 #include "editor/KolAudioProcessorEditor.h"
+#include "ui/lookandfeel/EmbeddedFonts.h"
+#include "ui/rescale/RescaleEditor.h"
 
 #include "processor/dsp/MeterBallistics.h"
 #include "state/PresetManager.h"
@@ -94,7 +96,7 @@ juce::AudioProcessorParameter* KolAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* KolAudioProcessor::createEditor()
 {
-    return new KolAudioProcessorEditor (*this);
+    return new murRescale::Editor (*this, std::make_unique<KolAudioProcessorEditor> (*this), "KOL", orlenk::ui::getMediumFont (18));
 }
 
 bool KolAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -2,7 +2,7 @@
 // and with JUCE's message manager initialised.
 
 #include "support/TestEnvironment.h"
-#include "support/WindowManagerAtoms.h"
+#include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 

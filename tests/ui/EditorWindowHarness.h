@@ -5,6 +5,7 @@
 // listeners and key listeners all run as they do for a real user.
 
 #include "support/TestEnvironment.h"
+#include "support/X11TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -111,8 +112,16 @@ public:
     // What the window shows, painted at a scale.
     juce::Image snapshot (float scale = 1.0f) { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); }
 
-    // Writes a PNG into the build folder's "screenshots" folder and returns the file.
-    juce::File saveScreenshot (const juce::String& name, float scale = 1.0f)
+    // What the X server shows for the window, embedded child windows included.
+    juce::Image screenPixels()
+    {
+        pump (50);
+        return peer() != nullptr ? captureWindowPixels (peer()->getNativeHandle(), editor->getWidth(), editor->getHeight())
+                                 : juce::Image();
+    }
+
+    // Writes an image as a PNG into the build folder's "screenshots" folder and returns the file.
+    static juce::File savePng (const juce::Image& image, const juce::String& name)
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                 .getParentDirectory().getChildFile ("screenshots");
@@ -121,9 +130,11 @@ public:
         file.deleteFile();
 
         juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (snapshot (scale), stream);
+        juce::PNGImageFormat().writeImageToStream (image, stream);
         return file;
     }
+
+    juce::File saveScreenshot (const juce::String& name, float scale = 1.0f) { return savePng (snapshot (scale), name); }
 
 private:
     // Events carry their own, well separated times unless asked, so separate clicks never
