@@ -2,10 +2,10 @@
 // setup, the delay control's and small knobs' hooks, and the parameter pointers the refresh reads.
 
 #include "editor/KolAudioProcessorEditor.h"
+#include "editor/TwoStateButtonColours.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/aaxautomation/AutomationTag.h"
 #include "ui/controls/AnimationClock.h"
-#include "ui/lookandfeel/Palette.h"
 
 std::unique_ptr<KolAudioProcessorEditor::SliderAttachment>
 KolAudioProcessorEditor::makeSliderAttachment (const juce::String& parameterId, juce::Slider& slider)
@@ -148,7 +148,7 @@ void KolAudioProcessorEditor::updateShortcutsButton()
 {
     const auto enabled = (audioProcessor.getUiShortcutsWord().load() & 1u) != 0;
     shortcutsButton.setToggleState (enabled, juce::dontSendNotification);
-    shortcutsButton.setCustomColours (enabled ? orlenk::ui::palette::accentPink : orlenk::ui::palette::grey2D,
-                                      orlenk::ui::palette::white);
+    const auto colours = kol::editor::shortcutButtonColours (enabled);
+    shortcutsButton.setCustomColours (colours.base, colours.caption);
     shortcutsButton.repaint();
 }

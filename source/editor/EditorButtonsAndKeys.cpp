@@ -2,6 +2,7 @@
 // the mode buttons' labels and the white flash over a clicked button.
 
 #include "editor/KolAudioProcessorEditor.h"
+#include "editor/TwoStateButtonColours.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/lookandfeel/Palette.h"
 
@@ -17,6 +18,11 @@ void setModeLook (orlenk::ui::BarButton& button, const juce::String& text, juce:
 {
     button.setButtonText (text);
     button.setCustomColours (background, caption);
+}
+
+void setModeLook (orlenk::ui::BarButton& button, const juce::String& text, const ButtonColours& colours)
+{
+    setModeLook (button, text, colours.base, colours.caption);
 }
 } // namespace
 
@@ -210,19 +216,15 @@ void KolAudioProcessorEditor::updatePhaseAndFilterButtons()
     const auto post = isParameterOn (filterPlacementParam);
     const auto flipped = isParameterOn (phaseFlipParam);
 
-    setModeLook (filterPlacementButton, post ? "FILTERS: POST" : "FILTERS: PRE",
-                 post ? palette::knobWhite : palette::grey2D, palette::white);
-    setModeLook (phaseButton, flipped ? "PH 180" : "PH 0", flipped ? palette::knobWhite : palette::grey2D, palette::white);
+    setModeLook (filterPlacementButton, post ? "FILTERS: POST" : "FILTERS: PRE", toggleButtonColours (post, false, false));
+    setModeLook (phaseButton, flipped ? "PH 180" : "PH 0", toggleButtonColours (flipped, false, false));
 }
 
 void KolAudioProcessorEditor::updateLimiterButton()
 {
-    switch (currentLimiterMode())
-    {
-        case 1: setModeLook (limiterModeButton, "SAFE", palette::knobWhite, palette::white); break;
-        case 2: setModeLook (limiterModeButton, "AGGRO", palette::knobWhite, palette::grey2D); break;
-        default: setModeLook (limiterModeButton, "OFF", palette::grey2D, palette::white); break;
-    }
+    const auto mode = currentLimiterMode();
+    const char* texts[] { "OFF", "SAFE", "AGGRO" };
+    setModeLook (limiterModeButton, texts[juce::jlimit (0, 2, mode)], limiterModeColours (mode));
 }
 
 void KolAudioProcessorEditor::flashButton (juce::Button& button, float peakAlpha, int repeats)

@@ -71,7 +71,8 @@ void KolAudioProcessorEditor::fetchSlotPresetName (int slot)
         return;
     }
 
-    const auto liveName = audioProcessor.getParameterTree().state.getProperty ("presetName").toString().trim();
+    // The host may replace the live tree on another thread: read the copy taken under its lock.
+    const auto liveName = audioProcessor.getParameterTree().copyState().getProperty ("presetName").toString().trim();
 
     if (liveName.isNotEmpty())
         slotPresetNames[(size_t) slot] = liveName;
@@ -136,10 +137,11 @@ void KolAudioProcessorEditor::switchToSlot (int slot)
     else
         audioProcessor.switchToSlotB();
 
-    slotAButton.setSelected (slot == 0);
-    slotBButton.setSelected (slot == 1);
-    activeSlot = slot;
-    fetchSlotPresetName (slot);
-    ensureSlotBaseline (slot);
+    // A refused switch (the slot holds no state yet) leaves the other slot active: show that one.
+    activeSlot = audioProcessor.getActiveSlot();
+    slotAButton.setSelected (activeSlot == 0);
+    slotBButton.setSelected (activeSlot == 1);
+    fetchSlotPresetName (activeSlot);
+    ensureSlotBaseline (activeSlot);
     updatePresetDisplay();
 }

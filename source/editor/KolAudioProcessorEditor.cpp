@@ -90,6 +90,7 @@ KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcesso
     buildTopBar();
     buildOverlays();
     buildPresetBar();
+    slotMenu = std::make_unique<kol::editor::EditorSlotMenu> (*this);
 
     refreshEditorState();
 

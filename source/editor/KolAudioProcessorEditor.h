@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorCommands.h"
+#include "editor/EditorSlotMenu.h"
 #include "editor/PresetBarController.h"
 #include "processor/params/ParameterIds.h"
 #include "ui/controls/BarButton.h"
@@ -116,6 +117,7 @@ public:
     void followActiveSlot();
     void updatePresetDisplay();
     int getActiveSlot() const noexcept { return activeSlot; }
+    bool isClosing() const noexcept { return editorClosing; }
     juce::String getSlotPresetName (int slot) const { return slotPresetNames[(size_t) juce::jlimit (0, 1, slot)]; }
 
     // The preset bar: browser, loading, previous and next, save and delete prompts.
@@ -301,6 +303,9 @@ private:
 
     // Refers to the preset bar's buttons and overlays: declared after them, destroyed before them.
     std::unique_ptr<PresetBarController> presetBar;
+
+    // The compare-slot menu behind the right-click hooks; declared last, so it goes first.
+    std::unique_ptr<kol::editor::EditorSlotMenu> slotMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolAudioProcessorEditor)
 };

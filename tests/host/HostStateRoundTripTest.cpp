@@ -62,30 +62,6 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-// Our own state inside the host's state record (the IComponent stream).
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-
-    return component;
-}
-
-juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    jassert (xml != nullptr);
-    auto* element = xml->getChildByName ("IComponent");
-    element->deleteAllTextElements();
-    element->addTextElement (component.toBase64Encoding());
-
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
-}
 } // namespace
 
 TEST (HostStateRoundTrip, ParametersAndAudioSurviveSaveAndRestore)
@@ -104,7 +80,7 @@ TEST (HostStateRoundTrip, ParametersAndAudioSurviveSaveAndRestore)
 
     const auto expectedOutput = processed (*original);
     const auto saved = kol::host::saveState (*original);
-    ASSERT_GT (componentState (saved).getSize(), 0u);
+    ASSERT_GT (kol::host::componentState (saved).getSize(), 0u);
 
     auto restored = loadKol();
     ASSERT_NE (restored, nullptr);
@@ -135,7 +111,7 @@ TEST (HostStateRoundTrip, DamagedOrRandomStateLeavesAWorkingInstance)
     ASSERT_TRUE (kol::host::setParameterFromText (*source, "kolDriveDb", "30"));
     processed (*source);
     const auto goodState = kol::host::saveState (*source);
-    const auto goodComponent = componentState (goodState);
+    const auto goodComponent = kol::host::componentState (goodState);
     ASSERT_GT (goodComponent.getSize(), 8u);
 
     auto plugin = loadKol();
@@ -165,7 +141,7 @@ TEST (HostStateRoundTrip, DamagedOrRandomStateLeavesAWorkingInstance)
         }
 
         const auto before = parameterValues (*plugin);
-        kol::host::restoreState (*plugin, withComponentState (goodState, component));
+        kol::host::restoreState (*plugin, kol::host::withComponentState (goodState, component));
         ASSERT_TRUE (allFinite (processed (*plugin))) << "round " << round;
 
         if (round % 2 == 0)

@@ -102,4 +102,31 @@ void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& s
 {
     plugin.setStateInformation (state.getData(), (int) state.getSize());
 }
+
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return component;
+}
+
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* element = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+
+    if (element == nullptr)
+        return hostState;
+
+    element->deleteAllTextElements();
+    element->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
 } // namespace kol::host

@@ -30,4 +30,9 @@ void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float
 // Saves the instance's state and restores it into another, as a host does with a project.
 juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
 void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
+
+// The plug-in's own state inside a VST3 host state record (its IComponent stream), and the record
+// with that stream replaced.
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState);
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
 } // namespace kol::host
