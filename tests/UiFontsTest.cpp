@@ -1,5 +1,6 @@
 #include "ui/UiTestSupport.h"
 #include "ui/lookandfeel/EmbeddedFonts.h"
+#include "ui/lookandfeel/GlyphFallback.h"
 #include "ui/lookandfeel/MurGlobalLNF.h"
 
 #include <BinaryData.h>
@@ -30,22 +31,25 @@ TEST (UiFonts, FontFunctionsUseTheEmbeddedTypefacesWithTheirFamilyNames)
         const char* family;
         const char* style;
         bool bold;
+        bool fallback;
     };
 
     const Case cases[] {
-        { "getMediumFont", getMediumFont (15.0f), getMontserratMediumTypeface(), "Montserrat", "Medium", false },
-        { "getMediumFontWithFallback", getMediumFontWithFallback (15.0f), getMontserratMediumTypeface(), "Montserrat", "Medium", false },
-        { "getBoldFont", getBoldFont (15.0f), getMontserratBoldTypeface(), "Montserrat", "Bold", true },
-        { "getBoldFontWithFallback", getBoldFontWithFallback (15.0f), getMontserratBoldTypeface(), "Montserrat", "Bold", true },
-        { "getLightFont", getLightFont (15.0f), getMontserratLightTypeface(), "Montserrat", "Light", false },
-        { "getJostBlackFont", getJostBlackFont (15.0f), getJostBlackTypeface(), "Jost", "Black", false },
+        { "getMediumFont", getMediumFont (15.0f), getMontserratMediumTypeface(), "Montserrat", "Medium", false, false },
+        { "getMediumFontWithFallback", getMediumFontWithFallback (15.0f), getMontserratMediumTypeface(), "Montserrat", "Medium", false, true },
+        { "getBoldFont", getBoldFont (15.0f), getMontserratBoldTypeface(), "Montserrat", "Bold", true, false },
+        { "getBoldFontWithFallback", getBoldFontWithFallback (15.0f), getMontserratBoldTypeface(), "Montserrat", "Bold", true, true },
+        { "getLightFont", getLightFont (15.0f), getMontserratLightTypeface(), "Montserrat", "Light", false, true },
+        { "getJostBlackFont", getJostBlackFont (15.0f), getJostBlackTypeface(), "Jost", "Black", false, false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.function);
         ASSERT_NE (c.typeface, nullptr);
-        EXPECT_EQ (c.font.getTypefacePtr(), c.typeface);
+        auto* wrapper = dynamic_cast<GlyphFallbackTypeface*> (c.font.getTypefacePtr().get());
+        EXPECT_EQ (wrapper != nullptr, c.fallback);
+        EXPECT_EQ (wrapper != nullptr ? wrapper->getPrimary() : c.font.getTypefacePtr(), c.typeface);
         EXPECT_EQ (c.font.getTypefaceName(), c.family);
         EXPECT_EQ (c.font.getTypefaceStyle(), c.style);
         EXPECT_EQ (c.font.isBold(), c.bold);
@@ -54,7 +58,7 @@ TEST (UiFonts, FontFunctionsUseTheEmbeddedTypefacesWithTheirFamilyNames)
     }
 }
 
-TEST (UiFonts, TypefacesAreMadeOnceAndFallbackVariantsEqualTheirTwins)
+TEST (UiFonts, TypefacesAreMadeOnceAndFallbackVariantsDifferOnlyInTheirFallback)
 {
     EXPECT_EQ (getMontserratMediumTypeface(), getMontserratMediumTypeface());
     EXPECT_EQ (getMediumFont (17.0f), getMediumFontWithFallback (17.0f));

@@ -1,5 +1,7 @@
 #include "processor/KolAudioProcessor.h"
 
+#include "editor/KolAudioProcessorEditor.h"
+
 #include "processor/dsp/MeterBallistics.h"
 #include "state/PresetManager.h"
 
@@ -92,7 +94,7 @@ juce::AudioProcessorParameter* KolAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* KolAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KolAudioProcessorEditor (*this);
 }
 
 bool KolAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

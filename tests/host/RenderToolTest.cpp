@@ -3,6 +3,7 @@
 #if defined (KOL_RENDER_EXECUTABLE)
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,45 @@ TEST_F (RenderTool, BadOptionValuesAreRefusedInsteadOfBentIntoRange)
         const auto result = runRender (arguments);
         EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+    }
+}
+TEST_F (RenderTool, EditorPngShowsTheEditorAtEachScaleAfterPresetAndSettings)
+{
+    struct Case
+    {
+        const char* scale;
+        int width, height;
+    };
+
+    const Case cases[] { { "75", 384, 396 }, { "100", 512, 528 }, { "150", 768, 792 }, { "200", 1024, 1056 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        const auto result = runRender ({ "--editor-png", path ("editor.png"), "--scale", c.scale,
+                                         "--preset", "Factory/Kick Click" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (path ("editor.png")));
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+    }
+
+    // Bypass set on the command line dims the pedal area below the top bar.
+    const auto plain = runRender ({ "--editor-png", path ("plain.png") });
+    const auto bypassed = runRender ({ "--editor-png", path ("bypassed.png"), "--set", "bypassOn=On" });
+    ASSERT_EQ (plain.exitCode, 0) << plain.output;
+    ASSERT_EQ (bypassed.exitCode, 0) << bypassed.output;
+    const auto before = juce::ImageFileFormat::loadFrom (juce::File (path ("plain.png")));
+    const auto after = juce::ImageFileFormat::loadFrom (juce::File (path ("bypassed.png")));
+    EXPECT_LT (after.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness() * 0.5f);
+    EXPECT_EQ (after.getPixelAt (256, 30), before.getPixelAt (256, 30));
+
+    for (const auto& wrong : { "120", "0", "abc" })
+    {
+        const auto refused = runRender ({ "--editor-png", path ("x.png"), "--scale", wrong });
+        EXPECT_EQ (refused.exitCode, 2) << refused.output;
+        EXPECT_TRUE (refused.output.contains ("--scale takes 75, 100, 150 or 200")) << refused.output;
     }
 }
 } // namespace

@@ -2,6 +2,7 @@
 // and with JUCE's message manager initialised.
 
 #include "support/TestEnvironment.h"
+#include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     kol::test::isolateUserFolders();
+    kol::test::createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
     kol::test::removeIsolatedUserFolders();

@@ -11,7 +11,7 @@
 
 namespace kol::test::ui
 {
-// Drives the toolkit's clock while alive.
+// Drives the toolkit's clocks (millisecond and high-resolution) while alive.
 class VirtualClock
 {
 public:
@@ -19,9 +19,14 @@ public:
     {
         current() = startMs;
         orlenk::ui::setClockSource (&read);
+        orlenk::ui::setHiResClockSource (&readHiRes);
     }
 
-    ~VirtualClock() { orlenk::ui::setClockSource (nullptr); }
+    ~VirtualClock()
+    {
+        orlenk::ui::setClockSource (nullptr);
+        orlenk::ui::setHiResClockSource (nullptr);
+    }
 
     juce::uint32 now() const { return current(); }
     juce::uint32 advance (juce::uint32 ms) { return current() += ms; }
@@ -34,6 +39,7 @@ private:
     }
 
     static juce::uint32 read() { return current(); }
+    static double readHiRes() { return (double) current(); }
 
     JUCE_DECLARE_NON_COPYABLE (VirtualClock)
 };

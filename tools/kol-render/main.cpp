@@ -1,6 +1,7 @@
 // kol-render: a headless host. Loads the KOL VST3 as a DAW would, applies parameter settings,
 // processes a WAV file (or a built-in drum-and-bass signal) and writes the result.
 
+#include "EditorPng.h"
 #include "HostedPlugin.h"
 #include "TestSignal.h"
 
@@ -25,15 +26,19 @@ struct Options
     double sampleRate = 48000.0;
     int blockSize = 512;
     double seconds = 6.0;
+    juce::File editorPng;
+    int editorScale = 100;
 };
 
 void printUsage()
 {
     std::cout << "usage: kol-render [--plugin KOL.vst3] [--in input.wav] [--out output.wav]\n"
                  "                  [--preset NAME] [--set id=value]... [--rate Hz] [--block N] [--seconds S]\n"
+                 "       kol-render --editor-png FILE [--scale 75|100|150|200] [--preset NAME] [--set id=value]...\n"
                  "Without --in a built-in signal of drum hits and a bass line is processed.\n"
                  "Values are given as a host would type them, e.g. --set kolDriveDb=24 --set limiterButton=Aggro\n"
-                 "A preset is named as in the preset browser, e.g. --preset \"Factory/Kick Click\"; --set values apply after it.\n";
+                 "A preset is named as in the preset browser, e.g. --preset \"Factory/Kick Click\"; --set values apply after it.\n"
+                 "--editor-png writes what the editor shows, after the preset and settings, as a PNG instead of rendering audio.\n";
 }
 
 // A plain decimal number within minimum..maximum (whole when asked); anything else is refused with a note.
@@ -79,6 +84,15 @@ bool parseOptions (const juce::StringArray& args, Options& options)
         else if (arg == "--in") options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--out") options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--preset") options.preset = value;
+        else if (arg == "--editor-png") options.editorPng = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--scale")
+        {
+            if (! readNumber (arg, value, 75.0, 200.0, true, options.editorScale) || ! kol::render::isEditorScale (options.editorScale))
+            {
+                std::cerr << "--scale takes 75, 100, 150 or 200\n";
+                return false;
+            }
+        }
         else if (arg == "--rate") { if (! readNumber (arg, value, 8000.0, 384000.0, false, options.sampleRate)) return false; }
         else if (arg == "--block") { if (! readNumber (arg, value, 16.0, 8192.0, true, options.blockSize)) return false; }
         else if (arg == "--seconds") { if (! readNumber (arg, value, 0.1, 600.0, false, options.seconds)) return false; }
@@ -313,6 +327,10 @@ int main (int argc, char* argv[])
         printUsage();
         return args.contains ("--help") || args.contains ("-h") ? 0 : 2;
     }
+
+    if (options.editorPng != juce::File())
+        return kol::render::writeEditorPng ({ options.editorPng, options.editorScale, options.preset,
+                                              options.settings, options.settingOrder });
 
     return run (options);
 }

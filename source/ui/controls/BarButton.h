@@ -38,6 +38,8 @@ public:
     // Corners in clockwise order.
     void setRoundedCorners (bool topLeft, bool topRight, bool bottomRight, bool bottomLeft);
     void setCornerRadius (float radius) noexcept { cornerRadius = radius; }
+    float getCornerRadius() const noexcept { return cornerRadius; }
+    RoundedCorners getRoundedCorners() const noexcept { return corners; }
     void setFilled (bool shouldBeFilled = true) noexcept { filled = shouldBeFilled; }
     void enableRoleColours (bool shouldUseRoleColours = true) noexcept { roleColours = shouldUseRoleColours; }
     void setCustomColours (juce::Colour background, juce::Colour caption);

@@ -9,4 +9,7 @@ inline constexpr const char* shortcutRole = "shortcut";
 
 // Boolean; while true a bar button's hover highlight stays fully on.
 inline constexpr const char* menuHoverLock = "menuHoverLock";
+
+// Integer; in the AAX build, the index of the parameter a control drives (murAaxAutomation).
+inline constexpr const char* aaxAutomationParameter = "murAaxAutomationParameter";
 } // namespace orlenk::ui::properties

@@ -1,5 +1,7 @@
 #include "ui/lookandfeel/EmbeddedFonts.h"
 
+#include "ui/lookandfeel/GlyphFallback.h"
+
 #include <BinaryData.h>
 
 namespace orlenk::ui
@@ -81,13 +83,14 @@ juce::Typeface::Ptr makeTypefaceFromFontData (const void* data, size_t numBytes)
 
 const EmbeddedTypefaces& embeddedTypefaces()
 {
-    // Made on first use and never released, not even at unload.
-    static const auto* typefaces = new EmbeddedTypefaces {
+    // Made on first use and never released, not even at unload. The framework's fallback font is
+    // pointed at the system glyph source at the same moment.
+    static const auto* typefaces = (installGlyphFallbackFontName(), new EmbeddedTypefaces {
         makeTypefaceFromFontData (BinaryData::MontserratMedium_ttf, (size_t) BinaryData::MontserratMedium_ttfSize),
         makeTypefaceFromFontData (BinaryData::MontserratLight_ttf, (size_t) BinaryData::MontserratLight_ttfSize),
         makeTypefaceFromFontData (BinaryData::MontserratBold_ttf, (size_t) BinaryData::MontserratBold_ttfSize),
         makeTypefaceFromFontData (BinaryData::JostBlack_ttf, (size_t) BinaryData::JostBlack_ttfSize)
-    };
+    });
     return *typefaces;
 }
 
@@ -117,9 +120,43 @@ juce::Font getMediumFont (float height)
     return makeEmbeddedFont (getMontserratMediumTypeface(), montserratFamily(), juce::Font::plain, height);
 }
 
+juce::Font makeEmbeddedFontWithFallback (const juce::Typeface::Ptr& fallbackTypeface,
+                                         const juce::String& familyName,
+                                         int styleFlags,
+                                         float height)
+{
+    if (fallbackTypeface == nullptr)
+        return juce::Font (familyName, height, styleFlags);
+
+    return juce::Font (fallbackTypeface).withHeight (height);
+}
+
+namespace
+{
+// One fallback wrapper per embedded typeface, kept like the typefaces, so its glyph choices are
+// made once per character.
+struct FallbackTypefaces
+{
+    juce::Typeface::Ptr medium, light, bold;
+};
+
+const FallbackTypefaces& fallbackTypefaces()
+{
+    static const auto* typefaces = [] {
+        const auto wrap = [] (const juce::Typeface::Ptr& t) -> juce::Typeface::Ptr
+        {
+            return t != nullptr ? new GlyphFallbackTypeface (t) : nullptr;
+        };
+        const auto& embedded = embeddedTypefaces();
+        return new FallbackTypefaces { wrap (embedded.medium), wrap (embedded.light), wrap (embedded.bold) };
+    }();
+    return *typefaces;
+}
+} // namespace
+
 juce::Font getMediumFontWithFallback (float height)
 {
-    return getMediumFont (height);
+    return makeEmbeddedFontWithFallback (fallbackTypefaces().medium, montserratFamily(), juce::Font::plain, height);
 }
 
 juce::Font getBoldFont (float height)
@@ -129,12 +166,12 @@ juce::Font getBoldFont (float height)
 
 juce::Font getBoldFontWithFallback (float height)
 {
-    return getBoldFont (height);
+    return makeEmbeddedFontWithFallback (fallbackTypefaces().bold, montserratFamily(), juce::Font::bold, height);
 }
 
 juce::Font getLightFont (float height)
 {
-    return makeEmbeddedFont (getMontserratLightTypeface(), montserratLightFamily(), juce::Font::plain, height);
+    return makeEmbeddedFontWithFallback (fallbackTypefaces().light, montserratLightFamily(), juce::Font::plain, height);
 }
 
 juce::Font getJostBlackFont (float height)
@@ -168,6 +205,10 @@ juce::Typeface::Ptr getEmbeddedTypefaceForFont (const juce::Font& font)
 
 juce::Typeface::Ptr resolveTypefaceForFont (const EmbeddedTypefaces& typefaces, const juce::Font& font)
 {
+    // The framework's fallback font, asked for glyphs the embedded faces lack.
+    if (font.getTypefaceName() == glyphFallbackFamilyName())
+        return systemGlyphSource();
+
     if (auto picked = pickEmbeddedTypeface (typefaces, font))
         return picked;
 

@@ -23,8 +23,9 @@ juce::Typeface::Ptr getMontserratLightTypeface();
 juce::Typeface::Ptr getMontserratBoldTypeface();
 juce::Typeface::Ptr getJostBlackTypeface();
 
-// Fonts at a height in pixels. JUCE 7 fonts carry no per-font glyph-fallback switch, so the
-// "WithFallback" variants give the same font as their plain twins.
+// Fonts at a height in pixels. The "WithFallback" variants and the light font draw glyphs the
+// embedded typeface lacks with a system font (GlyphFallback.h); their typeface wraps the embedded
+// one and carries its names and metrics.
 juce::Font getMediumFont (float height);
 juce::Font getMediumFontWithFallback (float height);
 juce::Font getBoldFont (float height);
@@ -39,6 +40,12 @@ juce::Font makeEmbeddedFont (const juce::Typeface::Ptr& typeface,
                              int styleFlags,
                              float height);
 
+// The same with the embedded typeface wrapped for glyph fallback.
+juce::Font makeEmbeddedFontWithFallback (const juce::Typeface::Ptr& fallbackTypeface,
+                                         const juce::String& familyName,
+                                         int styleFlags,
+                                         float height);
+
 // Which of the given typefaces serves a font: Montserrat names go to Light when "light" appears in
 // the name or style, else to Bold for a bold font, else to Medium; Jost names go to Jost Black;
 // everything else to Medium. May be null when that typeface could not be made.
@@ -47,7 +54,8 @@ juce::Typeface::Ptr pickEmbeddedTypeface (const EmbeddedTypefaces& typefaces, co
 // pickEmbeddedTypeface over the process-wide typefaces.
 juce::Typeface::Ptr getEmbeddedTypefaceForFont (const juce::Font& font);
 
-// What a look-and-feel hands the framework for a font: the embedded pick, else Montserrat Medium,
-// else the framework's own typeface, so the framework never receives null.
+// What a look-and-feel hands the framework for a font: the system glyph source for the framework's
+// fallback font, else the embedded pick, else Montserrat Medium, else the framework's own
+// typeface, so the framework never receives null.
 juce::Typeface::Ptr resolveTypefaceForFont (const EmbeddedTypefaces& typefaces, const juce::Font& font);
 } // namespace orlenk::ui

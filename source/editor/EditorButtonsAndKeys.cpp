@@ -1,0 +1,265 @@
+// What the user's clicks and keys do: bar-button clicks, the editor commands, the key listener,
+// the mode buttons' labels and the white flash over a clicked button.
+
+#include "editor/KolAudioProcessorEditor.h"
+#include "processor/KolAudioProcessor.h"
+#include "ui/lookandfeel/Palette.h"
+
+using namespace kol::editor;
+namespace palette = orlenk::ui::palette;
+
+namespace
+{
+const juce::Colour dimmedDark { 0x8C2D2D2Du };
+const juce::Colour grey8E { 0xFF8E8E8Eu };
+
+void setModeLook (orlenk::ui::BarButton& button, const juce::String& text, juce::Colour background, juce::Colour caption)
+{
+    button.setButtonText (text);
+    button.setCustomColours (background, caption);
+}
+} // namespace
+
+void KolAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+
+    if (button != &presetDisplay && dynamic_cast<orlenk::ui::BarButton*> (button) != nullptr)
+        flashButton (*button, 0.4f);
+
+    if (button == &slotAButton)
+        switchToSlot (0);
+    else if (button == &slotBButton)
+        switchToSlot (1);
+    else if (button == &previousPresetButton)
+        stepPreset (-1);
+    else if (button == &nextPresetButton)
+        stepPreset (1);
+    else if (button == &presetDisplay)
+        handleCommandMessage (commandTogglePresetMenu);
+    else if (button == &manualButton)
+        openLink ("/manuals/");
+    else if (button == &websiteButton)
+        openLink ("/KOL");
+    else if (button == &shortcutsButton)
+    {
+        audioProcessor.getUiShortcutsWord().fetch_xor (1u);
+        updateShortcutsButton();
+    }
+    else if (button == &limiterModeButton)
+    {
+        cycleChoiceParameter (audioProcessor.getParameterTree(), kol::params::limiterButton);
+        updateLimiterButton();
+    }
+    else if (button == &channelModeButton)
+    {
+        // The attachment writes the parameter; the label follows once that has settled.
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<KolAudioProcessorEditor> (this)]
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->updateChannelModeButton();
+                                         });
+    }
+}
+
+void KolAudioProcessorEditor::handleCommandMessage (int commandId)
+{
+    switch (commandId)
+    {
+        case commandToggleExtraPanel:
+        {
+            const auto show = ! extraPanelButton.getToggleState();
+            extraPanelButton.setToggleState (show, juce::dontSendNotification);
+            setExtraPanelVisible (show);
+            break;
+        }
+
+        case commandSwitchSlot:
+            switchToSlot (audioProcessor.isSlotAActive() ? 1 : 0);
+            break;
+
+        case commandToggleBypass:
+            toggleParameter (audioProcessor.getParameterTree(), kol::params::bypassOn);
+            break;
+
+        case commandCopySlotToOther:
+        {
+            const auto from = audioProcessor.isSlotAActive() ? 0 : 1;
+            auto copied = false;
+
+            try
+            {
+                copied = audioProcessor.copySlot (from, 1 - from);
+            }
+            catch (...)
+            {
+                copied = false;
+            }
+
+            if (copied)
+            {
+                refreshSlotView (1 - activeSlot);
+                flashSlotButton (1 - activeSlot);
+            }
+            else
+            {
+                flashSlotButton (-1);
+            }
+            break;
+        }
+
+        case commandTogglePresetMenu:
+            if (! editorClosing && menuHooks.togglePresetMenu)
+                menuHooks.togglePresetMenu();
+            break;
+
+        case commandNextPreset:
+            buttonClicked (&nextPresetButton);
+            break;
+
+        case commandPreviousPreset:
+            buttonClicked (&previousPresetButton);
+            break;
+
+        default:
+            break;
+    }
+}
+
+KolAudioProcessorEditor* KolAudioProcessorEditor::InfoKeyListener::getEditor() const
+{
+    return dynamic_cast<KolAudioProcessorEditor*> (editorPointer.getComponent());
+}
+
+namespace
+{
+bool isTextEditorFocused()
+{
+    for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
+            return true;
+
+    return false;
+}
+} // namespace
+
+bool KolAudioProcessorEditor::InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    auto* editor = getEditor();
+
+    if (editor == nullptr || isTextEditorFocused())
+        return false;
+
+    if ((editor->audioProcessor.getUiShortcutsWord().load() & 1u) == 0)
+        return false;
+
+    const auto command = commandForKey (key);
+
+    if (command == 0)
+        return false;
+
+    editor->handleCommandMessage (command);
+    return true;
+}
+
+void KolAudioProcessorEditor::updateChannelModeButton()
+{
+    const auto layout = audioProcessor.getBusesLayout();
+    const auto inputs = layout.inputBuses.isEmpty() ? 0 : layout.inputBuses.getReference (0).size();
+    const auto outputs = layout.outputBuses.isEmpty() ? 0 : layout.outputBuses.getReference (0).size();
+    const auto stereo = inputs == 2 && outputs == 2;
+
+    auto dual = channelModeButton.getToggleState();
+
+    if (channelModeParam != nullptr)
+        dual = channelModeParam->getValue() > 0.5f;
+
+    channelModeButton.setToggleState (dual, juce::dontSendNotification);
+    channelModeButton.disableHoverHighlight();
+
+    if (stereo)
+    {
+        channelModeButton.setInterceptsMouseClicks (true, true);
+        channelModeButton.setClickingTogglesState (true);
+        setModeLook (channelModeButton, dual ? "DUAL MONO" : "STEREO",
+                     dual ? palette::knobWhite : palette::grey2D, dual ? palette::black : palette::white);
+        channelModeButton.setAdaptiveTextColour (true);
+    }
+    else
+    {
+        channelModeButton.setInterceptsMouseClicks (false, false);
+        channelModeButton.setClickingTogglesState (false);
+        setModeLook (channelModeButton, "MONO", dimmedDark, grey8E);
+        channelModeButton.resetHoverAnimation();
+        channelModeButton.setAdaptiveTextColour (false);
+    }
+
+    channelModeButton.repaint();
+}
+
+void KolAudioProcessorEditor::updatePhaseAndFilterButtons()
+{
+    const auto post = isParameterOn (filterPlacementParam);
+    const auto flipped = isParameterOn (phaseFlipParam);
+
+    setModeLook (filterPlacementButton, post ? "FILTERS: POST" : "FILTERS: PRE",
+                 post ? palette::knobWhite : palette::grey2D, palette::white);
+    setModeLook (phaseButton, flipped ? "PH 180" : "PH 0", flipped ? palette::knobWhite : palette::grey2D, palette::white);
+}
+
+void KolAudioProcessorEditor::updateLimiterButton()
+{
+    switch (currentLimiterMode())
+    {
+        case 1: setModeLook (limiterModeButton, "SAFE", palette::knobWhite, palette::white); break;
+        case 2: setModeLook (limiterModeButton, "AGGRO", palette::knobWhite, palette::grey2D); break;
+        default: setModeLook (limiterModeButton, "OFF", palette::grey2D, palette::white); break;
+    }
+}
+
+void KolAudioProcessorEditor::flashButton (juce::Button& button, float peakAlpha, int repeats)
+{
+    auto& overlay = buttonFlashOverlay;
+    overlay.colour = juce::Colours::white;
+
+    if (auto* bar = dynamic_cast<orlenk::ui::BarButton*> (&button))
+    {
+        overlay.cornerRadius = bar->getCornerRadius();
+        overlay.corners = bar->getRoundedCorners();
+    }
+    else
+    {
+        overlay.cornerRadius = 12.0f;
+        overlay.corners = {};
+    }
+
+    overlay.repaint();
+
+    auto* parent = button.getParentComponent() != nullptr ? button.getParentComponent() : this;
+
+    if (overlay.getParentComponent() != parent)
+    {
+        if (auto* oldParent = overlay.getParentComponent())
+            oldParent->removeChildComponent (&overlay);
+
+        overlay.setVisible (true);
+        parent->addAndMakeVisible (overlay);
+    }
+
+    overlay.setBounds (button.getBounds());
+    overlay.toFront (false);
+    overlay.flash (60, 260, juce::jlimit (0.0f, 1.0f, peakAlpha), repeats);
+
+    if (overlayCount > 0 && topOverlay != nullptr)
+        topOverlay->toFront (true);
+}
+
+void KolAudioProcessorEditor::flashSlotButton (int slotIndex)
+{
+    auto* target = slotIndex == 0 ? &slotAButton
+                 : slotIndex == 1 ? &slotBButton
+                 : (audioProcessor.isSlotAActive() ? &slotBButton : &slotAButton);
+
+    flashButton (*target, 0.4f, 2);
+}

@@ -1,0 +1,149 @@
+// The stack of full-size dialog overlays and the fixed z-order of the editor's floating children.
+
+#include "editor/KolAudioProcessorEditor.h"
+#include "editor/OverlayTransition.h"
+
+namespace
+{
+bool onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+using EditorPointer = juce::Component::SafePointer<KolAudioProcessorEditor>;
+using OverlayPointer = juce::Component::SafePointer<juce::Component>;
+} // namespace
+
+void KolAudioProcessorEditor::pushOverlay (std::unique_ptr<juce::Component> overlay)
+{
+    if (overlay == nullptr)
+        return;
+
+    // From any other thread the overlay is destroyed unshown.
+    if (! onMessageThread())
+        return;
+
+    overlay->setVisible (true);
+    addAndMakeVisible (overlay.get());
+    overlay->setBounds (getLocalBounds());
+    overlay->toFront (true);
+    overlay->grabKeyboardFocus();
+    overlayStack.push_back (std::move (overlay));
+    restackOverlays();
+}
+
+void KolAudioProcessorEditor::dismissOverlay (juce::Component* overlay)
+{
+    if (overlay == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    if (! onMessageThread())
+    {
+        juce::MessageManager::callAsync ([editor = EditorPointer (this), target = OverlayPointer (overlay)]
+                                         {
+                                             if (editor != nullptr && target != nullptr)
+                                                 editor->dismissOverlay (target.getComponent());
+                                         });
+        return;
+    }
+
+    const auto fading = kol::editor::beginOverlayClose (*overlay, [editor = EditorPointer (this), target = OverlayPointer (overlay)]
+                                                        {
+                                                            if (editor != nullptr && target != nullptr)
+                                                                editor->removeOverlay (target.getComponent());
+                                                        });
+
+    if (! fading)
+        removeOverlay (overlay);
+}
+
+void KolAudioProcessorEditor::removeOverlay (juce::Component* overlay)
+{
+    if (overlay == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    if (! onMessageThread())
+    {
+        juce::MessageManager::callAsync ([editor = EditorPointer (this), target = OverlayPointer (overlay)]
+                                         {
+                                             if (editor != nullptr && target != nullptr)
+                                                 editor->dismissOverlay (target.getComponent());
+                                         });
+        return;
+    }
+
+    const auto found = std::find_if (overlayStack.begin(), overlayStack.end(),
+                                     [overlay] (const auto& owned) { return owned.get() == overlay; });
+
+    if (found == overlayStack.end())
+        return;
+
+    overlay->setLookAndFeel (nullptr);
+    removeChildComponent (overlay);
+    overlayStack.erase (found);
+    restackOverlays();
+}
+
+void KolAudioProcessorEditor::restackOverlays()
+{
+    overlayCount = (int) overlayStack.size();
+
+    if (overlayCount > 0)
+    {
+        topOverlay = overlayStack.back().get();
+        bypassDimOverlay.setVisible (false);
+    }
+    else
+    {
+        topOverlay = nullptr;
+
+        if (! editorClosing)
+            refreshEditorState();
+    }
+
+    if (auto* top = topOverlay.getComponent())
+    {
+        top->setBounds (getLocalBounds());
+        top->toFront (true);
+        top->grabKeyboardFocus();
+    }
+}
+
+void KolAudioProcessorEditor::restackChildren()
+{
+    if (overlayCount > 0)
+        bypassDimOverlay.setVisible (false);
+
+    if (editorClosing)
+        return;
+
+    if (extraPanel.isVisible())
+        extraPanel.toFront (false);
+
+    if (infoPanel.isVisible())
+        infoPanel.toFront (false);
+
+    if (overlayCount > 0 && topOverlay != nullptr)
+        topOverlay->toFront (true);
+
+    bypassDimOverlay.toFront (false);
+    infoPanel.toFront (false);
+    extraPanel.toFront (false);
+
+    for (auto* button : { &previousPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &extraPanelButton })
+        button->toFront (false);
+
+    presetFlashOverlay.toFront (false);
+    buttonFlashOverlay.toFront (false);
+
+    for (auto* callout : { presetCallout.getComponent(), slotMenuCallout.getComponent() })
+        if (callout != nullptr && callout->isShowing())
+            callout->toFront (true);
+
+    if (overlayCount >= 1 && topOverlay != nullptr)
+    {
+        topOverlay->setBounds (getLocalBounds());
+        topOverlay->toFront (true);
+    }
+}

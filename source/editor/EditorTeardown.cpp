@@ -1,0 +1,133 @@
+// The destructor: takes the window apart so that no timer, posted task, listener, callback or
+// animation reaches a half-destroyed editor, on the message thread or any other.
+
+#include "editor/KolAudioProcessorEditor.h"
+#include "processor/KolAudioProcessor.h"
+
+namespace
+{
+// The calling thread may touch components: it is the message thread or holds the message lock.
+bool hasMessageThreadAccess()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->currentThreadHasLockedMessageManager();
+}
+} // namespace
+
+void KolAudioProcessorEditor::releaseAttachments()
+{
+    for (auto* attachment : { &driveAttachment, &amountAttachment, &frequencyAttachment, &inputAttachment,
+                              &outputAttachment, &hpfAttachment, &mixAttachment, &lpfAttachment })
+        attachment->reset();
+
+    for (auto* attachment : { &bypassAttachment, &channelModeAttachment, &phaseAttachment, &filterPlacementAttachment })
+        attachment->reset();
+}
+
+void KolAudioProcessorEditor::clearControlCallbacks()
+{
+    extraPanelButton.onClick = nullptr;
+    infoPanelHitArea.onClick = nullptr;
+    slotAButton.onRightClick = nullptr;
+    slotBButton.onRightClick = nullptr;
+
+    for (auto* knob : { &hpfKnob, &mixKnob, &lpfKnob })
+    {
+        knob->onDragStart = nullptr;
+        knob->onValueChange = nullptr;
+        knob->onDragEnd = nullptr;
+    }
+
+    msDelayControl.endGestureAndClearHooks();
+
+    for (auto* button : std::initializer_list<juce::Button*> {
+             &previousPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+             &extraPanelButton, &manualButton, &websiteButton, &shortcutsButton, &channelModeButton,
+             &limiterModeButton, &phaseButton, &filterPlacementButton })
+        button->removeListener (this);
+}
+
+KolAudioProcessorEditor::~KolAudioProcessorEditor()
+{
+    // Off the message thread the lock is taken before anything else is touched. It lives in the
+    // first base, so it is held until every member and component base has been destroyed; a thread
+    // that already holds it counts as the message thread.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->currentThreadHasLockedMessageManager())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+
+    const auto access = hasMessageThreadAccess();
+    editorClosing = true;
+
+    if (access)
+        setGlobalMouseCloserActive (false);
+    else
+        globalMouseCloserRegistered = false;
+
+    inputMeter.clearSources();
+    outputMeter.clearSources();
+
+    if (access)
+    {
+        stopTimer();
+        cancelPendingUpdate();
+        panelAnimator.cancelAllAnimations (true);
+        clearControlCallbacks();
+        releaseAttachments();
+
+        if (menuHooks.closePresetMenu)
+            menuHooks.closePresetMenu();
+
+        if (menuHooks.closeSlotMenu)
+            menuHooks.closeSlotMenu();
+
+        for (auto* callout : { presetCallout.getComponent(), slotMenuCallout.getComponent() })
+        {
+            if (callout != nullptr)
+            {
+                callout->removeComponentListener (this);
+                callout->setLookAndFeel (nullptr);
+            }
+        }
+
+        for (auto& overlay : overlayStack)
+        {
+            overlay->setLookAndFeel (nullptr);
+            removeChildComponent (overlay.get());
+        }
+
+        overlayStack.clear();
+        restackOverlays();
+    }
+    else
+    {
+        // No message manager: drop only what the editor owns, never touching the framework's lists
+        // on behalf of other components.
+        presetCallout = nullptr;
+        slotMenuCallout = nullptr;
+        releaseAttachments();
+        msDelayControl.endGestureAndClearHooks();
+
+        for (auto& overlay : overlayStack)
+            overlay->setLookAndFeel (nullptr);
+
+        overlayStack.clear();
+        topOverlay = nullptr;
+        overlayCount = 0;
+    }
+
+    menuHooks = {};
+    audioProcessor.removeChangeListener (this);
+
+    if (access)
+        removeKeyListener (keyListener.get());
+
+    keyListener.reset();
+
+    // Every look-and-feel is detached before it goes, with access or without.
+    for (auto* knob : { &hpfKnob, &mixKnob, &lpfKnob })
+        knob->setLookAndFeel (nullptr);
+
+    infoPanelHitArea.setLookAndFeel (nullptr);
+    hitboxLookAndFeel.reset();
+    setLookAndFeel (nullptr);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/dialogs/ModalTransitionHost.h"
+#include "ui/dialogs/MurModalContent.h"
+
+#include <functional>
+#include <memory>
+
+namespace MurDialog
+{
+// The overlay a dialog lives in: covers the editor, centres its content, turns Escape into result 0
+// and Return into result 1 (when the content lets Return submit, or with Ctrl), swallows every key
+// while closing, and ticks the content's animation every 16 ms.
+class EmbeddedDialogHost : public orlenk::ui::ModalTransitionHost,
+                           public juce::MultiTimer
+{
+public:
+    static constexpr int contentTickTimerId = 1;
+    static constexpr int contentTickIntervalMs = 16;
+
+    EmbeddedDialogHost (std::unique_ptr<MurModalContent> content, std::function<void (int)> onResult);
+    ~EmbeddedDialogHost() override;
+
+    // Posts onResult with the result to the message thread; asynchronous even on the message thread.
+    void postResult (int result);
+
+    MurModalContent* getContent() const noexcept { return content.get(); }
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    using orlenk::ui::ModalTransitionHost::timerCallback;
+    void timerCallback (int timerId) override;
+
+    std::function<void (int)> onResult;
+
+private:
+    std::unique_ptr<MurModalContent> content;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)
+};
+} // namespace MurDialog

@@ -1,0 +1,315 @@
+#include "ui/rescale/Surface.h"
+
+#include "platform/SettingsLocation.h"
+#include "state/AtomicFile.h"
+#include "ui/controls/AnimationClock.h"
+#include "ui/rescale/ScaleTable.h"
+#include "ui/rescale/SurfaceParts.h"
+
+#include <cmath>
+
+namespace murRescale
+{
+namespace
+{
+constexpr auto percentKey = "percent";
+
+// Room left on the display for the host's window frame.
+constexpr int frameAllowanceWidth = 32;
+constexpr int frameAllowanceHeight = 72;
+} // namespace
+
+Surface::Surface (std::unique_ptr<juce::AudioProcessorEditor> contentToShow,
+                  const juce::String& productName,
+                  const juce::Font& menuFont,
+                  ResizeRequest resizeRequest)
+    : content (std::move (contentToShow)),
+      settingsName ("Rescale-" + productName),
+      font (menuFont),
+      requestResize (std::move (resizeRequest)),
+      resizeButton (std::make_unique<ResizeButton>()),
+      menuLook (std::make_unique<MenuLook>())
+{
+    contentWidth = content->getWidth();
+    contentHeight = content->getHeight();
+    content->setTopLeftPosition (0, 0);
+    addAndMakeVisible (*content);
+    content->addComponentListener (this);
+
+    resizeButton->setWantsKeyboardFocus (false);
+    resizeButton->onClick = [this] { toggleMenu(); };
+    addAndMakeVisible (*resizeButton);
+
+    const auto options = getSettingsOptions();
+
+    if (kol::platform::settingsFileOf (options).getFullPathName().isNotEmpty())
+    {
+        juce::PropertiesFile settings (options);
+        const auto stored = settings.getIntValue (percentKey, defaultPercent);
+        savedPercent = isInScaleTable (stored) ? stored : defaultPercent;
+    }
+
+    layout();
+    startTimer (idleIntervalMs);
+}
+
+Surface::~Surface()
+{
+    stopTimer();
+    dismissMenuNow();
+    content->removeComponentListener (this);
+    resizeButton.reset();
+    content.reset();
+}
+
+juce::PropertiesFile::Options Surface::getSettingsOptions() const
+{
+    return kol::platform::settingsFileOptions ("orlenk", settingsName, "settings");
+}
+
+Surface::MenuBox* Surface::getMenuBox() const noexcept
+{
+    return menuBoxSafe.getComponent();
+}
+
+//==============================================================================
+void Surface::resized()
+{
+    layout();
+}
+
+void Surface::layout()
+{
+    if (contentWidth <= 0 || contentHeight <= 0)
+        return;
+
+    const auto factor = juce::jmin ((float) getWidth() / (float) contentWidth,
+                                    (float) getHeight() / (float) contentHeight);
+
+    if (factor > 0.0f && std::isfinite (factor))
+        contentScale = factor;
+
+    // The editor base checks that an editor's transform is the one set through its scale factor.
+    content->setBounds (0, 0, contentWidth, contentHeight);
+    content->setScaleFactor (contentScale);
+
+    resizeButton->setTransform (juce::AffineTransform::scale (contentScale));
+    resizeButton->setBounds (contentWidth - 36, contentHeight - 34, 28, 28);
+}
+
+void Surface::componentMovedOrResized (juce::Component& component, bool, bool)
+{
+    if (&component == menuBoxSafe.getComponent())
+    {
+        positionMenu();
+        return;
+    }
+
+    if (&component != content.get())
+        return;
+
+    if (content->getWidth() == contentWidth && content->getHeight() == contentHeight)
+        return;
+
+    contentWidth = content->getWidth();
+    contentHeight = content->getHeight();
+    dismissMenuNow();
+    startTimer (idleIntervalMs);
+
+    const auto percent = pendingPercent != 0 ? pendingPercent : (currentPercent != 0 ? currentPercent : savedPercent);
+    applyScale (percent, saveRequested);
+    layout();
+}
+
+//==============================================================================
+bool Surface::fitsOnScreen (int percent) const
+{
+    if (! isShowing() || getPeer() == nullptr)
+        return true;
+
+    const auto screenBounds = getScreenBounds();
+
+    if (screenBounds.isEmpty())
+        return true;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screenBounds);
+
+    // JUCE 7 answers the nearest display even for bounds that lie on none.
+    if (display == nullptr || ! display->totalArea.intersects (screenBounds))
+        return true;
+
+    const auto userArea = display->userArea;
+    const auto k = getWidth() < 1 ? 1.0 : (double) screenBounds.getWidth() / (double) getWidth();
+
+    const auto availableWidth = (double) juce::jmax (0, userArea.getWidth() - frameAllowanceWidth) * 100.0;
+    const auto availableHeight = (double) juce::jmax (0, userArea.getHeight() - frameAllowanceHeight) * 100.0;
+
+    return availableWidth >= (double) (percent * contentWidth) * k
+           && availableHeight >= (double) (percent * contentHeight) * k;
+}
+
+int Surface::detectCurrentScale() const
+{
+    auto* const outer = getParentComponent();
+    auto* const host = outer != nullptr ? outer->getParentComponent() : nullptr;
+
+    if (host == nullptr || getPeer() == nullptr)
+        return 0;
+
+    auto shownWidth = outer->getWidth();
+    auto shownHeight = outer->getHeight();
+
+    // The host's own area in the editor's coordinates undoes a host scaling transform.
+    if (dynamic_cast<juce::AudioProcessorEditor*> (outer) != nullptr)
+    {
+        const auto hostArea = outer->getLocalArea (host, host->getLocalBounds());
+        shownWidth = hostArea.getWidth();
+        shownHeight = hostArea.getHeight();
+    }
+
+    for (const auto percent : scaleTable)
+    {
+        const auto w = contentWidth * percent / 100;
+        const auto h = contentHeight * percent / 100;
+
+        if (std::abs (w - shownWidth) <= 1 && std::abs (h - shownHeight) <= 1
+            && outer->getWidth() == w && outer->getHeight() == h)
+            return percent;
+    }
+
+    return 0;
+}
+
+void Surface::applyScale (int requestedPercent, bool save)
+{
+    const auto requested = isInScaleTable (requestedPercent) ? requestedPercent : defaultPercent;
+    auto chosen = smallestPercent;
+
+    for (auto it = scaleTable.rbegin(); it != scaleTable.rend(); ++it)
+    {
+        if (*it <= requested && fitsOnScreen (*it))
+        {
+            chosen = *it;
+            break;
+        }
+    }
+
+    pendingPercent = chosen;
+    saveRequested = save;
+    pendingConfirmed = false;
+    pendingSince = orlenk::ui::nowMs();
+    requestSize (chosen);
+}
+
+void Surface::requestSize (int percent)
+{
+    if (requestResize != nullptr)
+        requestResize (contentWidth * percent / 100, contentHeight * percent / 100);
+}
+
+//==============================================================================
+void Surface::timerCallback()
+{
+    if (menuBoxSafe != nullptr && ! isShowing())
+    {
+        dismissMenuNow();
+        startTimer (idleIntervalMs);
+    }
+
+    if ((menuState == menuOpening || menuState == menuClosing) && menuBoxSafe != nullptr)
+    {
+        const auto elapsed = (float) orlenk::ui::elapsedMs (orlenk::ui::nowMs(), fadeStartMs);
+        const auto t = juce::jlimit (0.0f, 1.0f, elapsed / (float) fadeDurationMs);
+        const auto alpha = fadeStartAlpha + (fadeTargetAlpha - fadeStartAlpha) * t;
+
+        if (juce::roundToInt (alpha * 255.0f) != juce::roundToInt (menuBoxSafe->getAlpha() * 255.0f))
+            menuBoxSafe->setAlpha (alpha);
+
+        if (t >= 1.0f)
+        {
+            if (menuState == menuClosing)
+                dismissMenuNow();
+            else
+                menuState = menuOpen;
+
+            startTimer (idleIntervalMs);
+        }
+    }
+
+    if (menuState == menuOpen && (menuBoxSafe == nullptr || ! menuBoxSafe->isCurrentlyModal (false)))
+        closeMenu();
+
+    if (isShowing() && getPeer() != nullptr)
+        followHostSize();
+}
+
+void Surface::followHostSize()
+{
+    const auto shown = detectCurrentScale();
+
+    if (pendingPercent != 0)
+    {
+        if (shown == pendingPercent)
+        {
+            if (! pendingConfirmed)
+            {
+                pendingConfirmed = true;
+            }
+            else
+            {
+                currentPercent = savedPercent = shown;
+                pendingPercent = 0;
+
+                if (saveRequested)
+                    storePercent (shown);
+
+                saveRequested = false;
+            }
+        }
+        else
+        {
+            pendingConfirmed = false;
+
+            if (orlenk::ui::elapsedMs (orlenk::ui::nowMs(), pendingSince) < giveUpAfterMs)
+                return;
+
+            pendingPercent = 0;
+            saveRequested = false;
+
+            if (shown != 0)
+                currentPercent = shown;
+
+            if (currentPercent != 0)
+                requestSize (currentPercent);
+        }
+    }
+    else if (shown != 0)
+    {
+        currentPercent = shown;
+    }
+
+    if (currentPercent > smallestPercent && ! fitsOnScreen (currentPercent) && ! shrunkToFit)
+    {
+        shrunkToFit = true;
+        closeMenu();
+        applyScale (currentPercent, false);
+        return;
+    }
+
+    if (currentPercent != 0 && fitsOnScreen (currentPercent))
+        shrunkToFit = false;
+}
+
+void Surface::storePercent (int percent)
+{
+    const auto options = getSettingsOptions();
+    const auto file = kol::platform::settingsFileOf (options);
+
+    if (! kol::presets::ensureParentFolder (file))
+        return;
+
+    juce::PropertiesFile settings (options);
+    settings.setValue (percentKey, percent);
+    settings.saveIfNeeded();
+}
+} // namespace murRescale

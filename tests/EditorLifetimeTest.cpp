@@ -1,0 +1,203 @@
+// The overlay stack the dialogs live on, and the editor's teardown: opened and closed many times,
+// from the message thread and from other threads, with dialogs, call-outs, posted tasks, panel
+// fades and automation pending.
+
+#include "editor/KolAudioProcessorEditor.h"
+#include "processor/KolAudioProcessor.h"
+#include "ui/EditorWindowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using kol::test::ui::EditorWindow;
+
+struct StackRig
+{
+    StackRig()
+    {
+        window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
+    }
+
+    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+
+    // A plain overlay that can take the keyboard focus; the pointer stays valid while it lives.
+    juce::Component::SafePointer<juce::Component> push()
+    {
+        auto overlay = std::make_unique<juce::Component>();
+        overlay->setWantsKeyboardFocus (true);
+        juce::Component::SafePointer<juce::Component> pointer (overlay.get());
+        editor().pushOverlay (std::move (overlay));
+        return pointer;
+    }
+
+    KolAudioProcessor processor;
+    std::unique_ptr<EditorWindow> window;
+};
+
+// Runs the work on another thread while the message loop keeps running here.
+template <typename Work>
+void onOtherThread (Work&& work)
+{
+    std::atomic<bool> done { false };
+    std::thread thread ([&] { work(); done = true; });
+
+    while (! done)
+        EditorWindow::pump (2);
+
+    thread.join();
+}
+} // namespace
+
+TEST (EditorOverlayStack, OverlaysCoverTheEditorTakeFocusAndHideTheBypassDim)
+{
+    StackRig rig;
+    auto& e = rig.editor();
+
+    auto first = rig.push();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (e.getOverlayCount(), 1);
+    EXPECT_EQ (first->getBounds(), e.getLocalBounds());
+    EXPECT_TRUE (first->hasKeyboardFocus (true));
+
+    // Bypass while a dialog is open: no dim until the last dialog is gone.
+    rig.processor.getParameterTree().getParameter ("bypassOn")->setValueNotifyingHost (1.0f);
+    EditorWindow::pump (100);
+    EXPECT_FALSE (e.bypassDimOverlay.isVisible());
+
+    // A flash over a bar button leaves the dialog in front.
+    e.flashButton (e.slotAButton, 0.4f);
+    EXPECT_EQ (e.getIndexOfChildComponent (first.getComponent()), e.getNumChildComponents() - 1);
+
+    auto second = rig.push();
+    EXPECT_EQ (e.getTopOverlay(), second.getComponent());
+    e.dismissOverlay (second.getComponent());
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (e.getTopOverlay(), first.getComponent());
+    EXPECT_TRUE (first->hasKeyboardFocus (true));
+
+    // A component that is not on the stack is left alone.
+    juce::Component stranger;
+    e.removeOverlay (&stranger);
+    EXPECT_EQ (e.getOverlayCount(), 1);
+
+    e.dismissOverlay (first.getComponent());
+    EXPECT_EQ (first, nullptr);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+    EditorWindow::pump (350);
+    EXPECT_TRUE (e.bypassDimOverlay.isVisible());
+    EXPECT_NEAR (e.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
+}
+
+TEST (EditorOverlayStack, OtherThreadsCannotPushAndTheirDismissalsArePosted)
+{
+    StackRig rig;
+    auto& e = rig.editor();
+
+    juce::Component::SafePointer<juce::Component> pushedOffThread;
+    onOtherThread ([&]
+                   {
+                       auto overlay = std::make_unique<juce::Component>();
+                       pushedOffThread = overlay.get();
+                       e.pushOverlay (std::move (overlay));
+                   });
+    EXPECT_EQ (pushedOffThread, nullptr);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+
+    auto overlay = rig.push();
+    onOtherThread ([&] { e.removeOverlay (overlay.getComponent()); });
+    EditorWindow::pump (50);
+    EXPECT_EQ (overlay, nullptr);
+    EXPECT_EQ (e.getOverlayCount(), 0);
+}
+
+TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
+{
+    KolAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // Automation from a host thread for the whole run.
+    std::atomic<bool> automate { true };
+    std::thread automation ([&]
+                            {
+                                auto* drive = processor.getParameterTree().getParameter ("kolDriveDb");
+                                auto* bypass = processor.getParameterTree().getParameter ("bypassOn");
+
+                                for (int i = 0; automate; ++i)
+                                {
+                                    drive->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+                                    bypass->setValueNotifyingHost ((i / 50) % 2 == 0 ? 0.0f : 1.0f);
+                                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                                }
+                            });
+
+    for (int round = 0; round < 200; ++round)
+    {
+        auto* editor = dynamic_cast<KolAudioProcessorEditor*> (processor.createEditor());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        EditorWindow::pump (2);
+
+        // A dialog, a call-out, a fading panel and posted tasks, all still pending at close.
+        editor->pushOverlay (std::make_unique<juce::Component>());
+
+        if (round % 2 == 0)
+        {
+            auto content = std::make_unique<juce::Component>();
+            content->setSize (100, 60);
+            auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), { 150, 50, 10, 1 }, editor);
+            editor->presetCallout = &box;
+            box.addComponentListener (editor);
+            editor->menuHooks.closePresetMenu = [editor]
+            {
+                if (auto* open = editor->presetCallout.getComponent())
+                    open->dismiss();
+            };
+        }
+
+        if (round % 3 == 0)
+            editor->toggleInfoPanel();
+
+        if (round % 5 == 0)
+            editor->setExtraPanelVisible (true);
+
+        editor->buttonClicked (&editor->channelModeButton);
+        editor->dismissOverlay (editor->getTopOverlay());
+
+        switch (round % 3)
+        {
+            case 0:
+                delete editor;
+                break;
+
+            case 1: // another thread that holds the message-manager lock
+                onOtherThread ([editor]
+                               {
+                                   const juce::MessageManagerLock lock;
+                                   delete editor;
+                               });
+                break;
+
+            default: // another thread that leaves taking the lock to the editor
+                onOtherThread ([editor] { delete editor; });
+                break;
+        }
+
+        EditorWindow::pump (1);
+    }
+
+    automate = false;
+    automation.join();
+
+    // Whatever was still queued runs against nothing; a press anywhere reaches no closed editor.
+    EditorWindow::pump (300);
+    auto elsewhere = std::make_unique<juce::Component>();
+    elsewhere->setSize (100, 100);
+    EditorWindow window (std::move (elsewhere));
+    window.click (window.component());
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 1);
+}

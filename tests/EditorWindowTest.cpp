@@ -1,0 +1,215 @@
+// The editor in a real window: what its controls bind, what clicks, drags and keys do, what the
+// user sees after them, and screenshots of the default, bypassed and extra-panel states.
+
+#include "editor/AutomationTag.h"
+#include "editor/KolAudioProcessorEditor.h"
+#include "processor/KolAudioProcessor.h"
+#include "ui/EditorWindowHarness.h"
+#include "ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using kol::test::ui::EditorWindow;
+
+struct EditorRig
+{
+    EditorRig()
+    {
+        processor.prepareToPlay (48000.0, 512);
+        window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
+    }
+
+    ~EditorRig()
+    {
+        window.reset();
+        processor.releaseResources();
+    }
+
+    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+
+    float value (const char* id) { return processor.getParameterTree().getParameter (id)->getValue(); }
+    float plainValue (const char* id)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    void setPlain (const char* id, float v)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+
+    // Lets the 16 ms timer run long enough for fades (250 ms) to finish.
+    void settle (int ms = 400) { EditorWindow::pump (ms); }
+
+    KolAudioProcessor processor;
+    std::unique_ptr<EditorWindow> window;
+};
+
+juce::String automationTag (juce::Component& c)
+{
+    return c.getProperties()[kol::editor::automationParameterKey].toString();
+}
+} // namespace
+
+TEST (EditorWindow, OpensAtFullSizeWithEveryControlBoundAndTagged)
+{
+    EditorRig rig;
+    auto& e = rig.editor();
+
+    EXPECT_EQ (e.getWidth(), 512);
+    EXPECT_EQ (e.getHeight(), 528);
+    EXPECT_TRUE (e.isTimerRunning());
+    EXPECT_TRUE (e.ledImage.isVisible());
+    EXPECT_FALSE (e.bypassDimOverlay.isVisible());
+    EXPECT_FALSE (e.infoPanel.isVisible());
+    EXPECT_FALSE (e.extraPanel.isVisible());
+    EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");
+    EXPECT_TRUE (e.slotAButton.isSelected());
+    EXPECT_FALSE (e.slotBButton.isSelected());
+
+    // The first sync applies every label even at the defaults.
+    EXPECT_EQ (e.phaseButton.getButtonText(), "PH 0");
+    EXPECT_EQ (e.filterPlacementButton.getButtonText(),
+               rig.value ("filterButton") > 0.5f ? "FILTERS: POST" : "FILTERS: PRE");
+    EXPECT_EQ (e.channelModeButton.getButtonText(), "STEREO");
+    EXPECT_EQ (e.versionLabel.getText(), "KOL v1.5.4");
+
+    const std::pair<juce::Component*, const char*> bindings[] {
+        { &e.driveKnob, "kolDriveDb" }, { &e.amountKnob, "kolAmount" }, { &e.frequencyKnob, "kolFreq" },
+        { &e.inputSlider, "inputGain" }, { &e.outputSlider, "outputGain" }, { &e.hpfKnob, "hpfHz" },
+        { &e.mixKnob, "globalMix" }, { &e.lpfKnob, "lpfHz" }, { &e.bypassSwitch, "bypassOn" },
+        { &e.channelModeButton, "channelMode" }, { &e.phaseButton, "wetPolarity" },
+        { &e.filterPlacementButton, "filterButton" }, { &e.msDelayControl, "msDelayForPhase" },
+        { &e.limiterModeButton, "limiterButton" },
+    };
+
+    for (const auto& [control, id] : bindings)
+        EXPECT_EQ (automationTag (*control), juce::String (id)) << id;
+
+    // The sliders take the parameters' ranges: the drive knob spans 0..36 dB.
+    EXPECT_DOUBLE_EQ (e.driveKnob.getMinimum(), 0.0);
+    EXPECT_DOUBLE_EQ (e.driveKnob.getMaximum(), 36.0);
+    EXPECT_NEAR (e.driveKnob.getValue(), rig.plainValue ("kolDriveDb"), 1.0e-3);
+
+    rig.settle();
+    const auto shot = rig.window->saveScreenshot ("editor-default");
+    EXPECT_TRUE (shot.existsAsFile());
+
+    // The background art fills the window and the top bar is drawn over it.
+    const auto image = rig.window->snapshot();
+    EXPECT_EQ (image.getPixelAt (256, 300).getAlpha(), 255);
+}
+
+TEST (EditorWindow, KnobAndSliderDragsMoveTheirParametersAndDoubleClickRestoresDefaults)
+{
+    EditorRig rig;
+    auto& e = rig.editor();
+
+    const std::pair<juce::Slider*, const char*> controls[] {
+        { &e.driveKnob, "kolDriveDb" }, { &e.amountKnob, "kolAmount" }, { &e.frequencyKnob, "kolFreq" },
+        { &e.inputSlider, "inputGain" }, { &e.outputSlider, "outputGain" },
+    };
+
+    for (const auto& [slider, id] : controls)
+    {
+        const auto before = rig.value (id);
+        rig.window->drag (*slider, { 0, -60 });
+        EXPECT_GT (rig.value (id), before + 0.02f) << id << " did not rise on an upward drag";
+
+        rig.window->doubleClick (*slider);
+        auto* parameter = rig.processor.getParameterTree().getParameter (id);
+        EXPECT_NEAR (rig.value (id), parameter->getDefaultValue(), 1.0e-3) << id << " not back at its default";
+    }
+}
+
+TEST (EditorWindow, BypassByFootswitchAndKeyDimsThePedalAreaOnly)
+{
+    EditorRig rig;
+    auto& e = rig.editor();
+
+    rig.window->click (e.bypassSwitch);
+    EXPECT_GT (rig.value ("bypassOn"), 0.5f);
+    rig.settle();
+    EXPECT_FALSE (e.ledImage.isVisible());
+    EXPECT_TRUE (e.bypassDimOverlay.isVisible());
+    EXPECT_NEAR (e.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
+    EXPECT_EQ (e.bypassDimOverlay.getY(), 64);
+
+    const auto image = rig.window->snapshot();
+    rig.window->saveScreenshot ("editor-bypassed");
+
+    // The pedal area is darkened, the top bar is not covered.
+    EXPECT_LT (image.getPixelAt (256, 470).getBrightness(), 0.3f);
+
+    // Held dim: the 16 ms ticks repaint nothing.
+    auto& counter = kol::test::ui::RepaintCounter::attachTo (e.bypassDimOverlay);
+    rig.settle (200);
+    EXPECT_EQ (counter.count, 0);
+    e.bypassDimOverlay.setCachedComponentImage (nullptr);
+
+    // Key B toggles back; the dim fades out.
+    e.grabKeyboardFocus();
+    EXPECT_TRUE (rig.window->key (juce::KeyPress ('b', {}, 'b')));
+    EXPECT_LT (rig.value ("bypassOn"), 0.5f);
+    rig.settle();
+    EXPECT_TRUE (e.ledImage.isVisible());
+    EXPECT_FALSE (e.bypassDimOverlay.isVisible());
+}
+
+TEST (EditorWindow, ExtraPanelOpensByButtonAndKeyAndItsModeButtonsWork)
+{
+    EditorRig rig;
+    auto& e = rig.editor();
+
+    rig.window->click (e.extraPanelButton);
+    rig.settle (300);
+    EXPECT_TRUE (e.extraPanel.isVisible());
+    EXPECT_EQ (e.extraPanelButton.getButtonText(), "-");
+    rig.window->saveScreenshot ("editor-extra-panel");
+
+    // Limiter: OFF → SAFE → AGGRO → OFF from wherever it starts.
+    const juce::StringArray names { "OFF", "SAFE", "AGGRO" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto before = names.indexOf (e.limiterModeButton.getButtonText());
+        ASSERT_GE (before, 0);
+        rig.window->click (e.limiterModeButton);
+        EXPECT_EQ (e.limiterModeButton.getButtonText(), names[(before + 1) % 3]);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (rig.processor.getParameterTree().getParameter ("limiterButton"))->getIndex(),
+                   (before + 1) % 3);
+    }
+
+    const auto phaseWas = rig.value ("wetPolarity") > 0.5f;
+    rig.window->click (e.phaseButton);
+    EXPECT_NE (rig.value ("wetPolarity") > 0.5f, phaseWas);
+    rig.settle (50);
+    EXPECT_EQ (e.phaseButton.getButtonText(), phaseWas ? "PH 0" : "PH 180");
+
+    rig.window->click (e.channelModeButton);
+    rig.settle (50);
+    EXPECT_GT (rig.value ("channelMode"), 0.5f);
+    EXPECT_EQ (e.channelModeButton.getButtonText(), "DUAL MONO");
+
+    // The delay pill: a drag up raises the delay, in one gesture.
+    rig.window->drag (e.msDelayControl, { 0, -75 });
+    EXPECT_NEAR (rig.plainValue ("msDelayForPhase"), 0.6f, 0.05f);
+
+    // Double-click on the high-pass knob returns it to off.
+    rig.window->drag (e.hpfKnob, { 0, -100 });
+    EXPECT_GT (rig.plainValue ("hpfHz"), 10.0f);
+    rig.window->doubleClick (e.hpfKnob);
+    EXPECT_LT (rig.plainValue ("hpfHz"), 10.0f);
+
+    // Key I closes it again.
+    e.grabKeyboardFocus();
+    EXPECT_TRUE (rig.window->key (juce::KeyPress ('I', juce::ModifierKeys::shiftModifier, 'I')));
+    rig.settle (300);
+    EXPECT_FALSE (e.extraPanel.isVisible());
+    EXPECT_FALSE (e.extraPanelButton.getToggleState());
+    EXPECT_EQ (e.extraPanelButton.getButtonText(), "+");
+}

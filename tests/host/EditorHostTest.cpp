@@ -1,0 +1,56 @@
+// The editor of the built KOL.vst3, opened and closed by JUCE's VST3 hosting as a DAW does.
+
+#include "HostedPlugin.h"
+#include "ui/EditorWindowHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using kol::test::ui::EditorWindow;
+} // namespace
+
+TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanly)
+{
+    juce::String error;
+    auto plugin = kol::host::loadVst3 (kol::host::defaultBundle(), 48000.0, 512, 2, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (plugin->hasEditor());
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 512);
+        EXPECT_EQ (editor->getHeight(), 528);
+
+        if (round > 0)
+        {
+            plugin->editorBeingDeleted (editor.get());
+            continue;
+        }
+
+        EditorWindow window (std::move (editor));
+        EditorWindow::pump (300);
+        // The plug-in draws into its own embedded window: the screen shows it.
+        const auto before = window.screenPixels();
+        ASSERT_TRUE (before.isValid());
+        EditorWindow::savePng (before, "editor-vst3-host");
+
+        // The host bypasses the plug-in: the editor dims the pedal area.
+        auto* bypass = kol::host::findParameter (*plugin, "bypassOn");
+        ASSERT_NE (bypass, nullptr);
+        bypass->setValueNotifyingHost (1.0f);
+        EditorWindow::pump (400);
+        const auto after = window.screenPixels();
+        EXPECT_LT (after.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness() * 0.5f);
+
+        // A click on the footswitch (the pedal's centre column, near its bottom) turns it off again.
+        ASSERT_TRUE (kol::test::clickAtScreenPoint (window.component().localPointToGlobal (juce::Point<int> { 256, 368 })));
+        EditorWindow::pump (200);
+        EXPECT_LT (bypass->getValue(), 0.5f);
+
+        plugin->editorBeingDeleted (dynamic_cast<juce::AudioProcessorEditor*> (&window.component()));
+        window.close();
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// What real windows need under a bare X server, and what they show on it.
+namespace kol::test
+{
+// A bare X server (Xvfb without a window manager) lacks the window-manager atoms that JUCE only
+// looks up, never creates, and then sends an X request with a null atom, which ends the process.
+// Creating them before JUCE opens its display lets real windows open under Xvfb. The connection
+// stays open for the whole process, so the server keeps them. Does nothing off Linux or without a
+// display.
+void createWindowManagerAtoms();
+
+// The pixels the X server shows for a window, child windows included (a plug-in's embedded view
+// draws into one): what a user sees. An invalid image off Linux or without a display.
+juce::Image captureWindowPixels (void* nativeWindowHandle, int width, int height);
+
+// A real left click at a screen point through the XTEST extension: the X server delivers it to
+// whatever window lies there, as for a user's mouse. False when it could not be sent.
+bool clickAtScreenPoint (juce::Point<int> screenPoint);
+} // namespace kol::test
