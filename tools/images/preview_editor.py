@@ -18,6 +18,7 @@ import numpy as np
 from PIL import Image
 
 import raster as r
+from make_images import meter_position
 from raster import Canvas, colour
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -62,17 +63,6 @@ def draw_image(dest, src, transform):
     sample = sample * inside
     region = dest[y0:y1, x0:x1]
     region[...] = sample + region * (1 - sample[..., 3:])
-
-
-def meter_position(db):
-    """The meter's dBFS curve (processor side), for placing the preview's meter bars."""
-    if db <= -80:
-        return 0.0
-    b = min(db, 0.0)
-    c = min(max((b + 30) / 12, 0.0), 1.0)
-    lower = (b + 80) / 56 * 0.5
-    upper = (b + 24) / 24 * 0.5 + 0.5
-    return min(max((3 - 2 * c) * c * c * (upper - lower) + lower, 0.0), 1.0)
 
 
 def overlays(scale):
