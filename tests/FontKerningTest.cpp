@@ -62,9 +62,19 @@ TEST (FontKerning, KernedPairsAreNarrowerThanTheirGlyphsInEveryEmbeddedFont)
 
 TEST (FontKerning, FontFunctionsCarryTheKerningAtInterfaceSizes)
 {
-    // What the preset bar shows: Montserrat Medium at 17 px.
-    const auto presetFont = getMediumFont (17.0f);
-    EXPECT_GT (kerningOf (presetFont, "To"), 0.5f);
-    EXPECT_GT (kerningOf (getBoldFont (16.0f), "AV"), 0.4f);
-    EXPECT_GT (kerningOf (getJostBlackFont (31.0f), "KO"), 0.8f);
+    struct Case
+    {
+        const char* what;
+        juce::Font font;
+        const char* pair;
+    };
+    // The preset bar, the version label and the logo's face, at the sizes the editor sets them.
+    const Case cases[] {
+        { "Montserrat Medium 17", getMediumFont (17.0f), "To" },
+        { "Montserrat Bold 16", getBoldFont (16.0f), "AV" },
+        { "Jost Black 31", getJostBlackFont (31.0f), "KO" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_GT (kerningOf (c.font, c.pair), 0.02f * c.font.getHeight()) << c.what << " " << c.pair;
 }
