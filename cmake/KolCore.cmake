@@ -36,6 +36,9 @@ juce_add_binary_data(KolResources
     NAMESPACE BinaryData
     SOURCES ${KOL_RESOURCE_FILES})
 set_target_properties(KolResources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+# juce_add_binary_data regenerates only when its file list is rewritten, which configuring does:
+# a changed image or font reconfigures the build.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KOL_RESOURCE_FILES})
 
 set(KOL_FORMATS VST3)
 if(KOL_AAX_SDK_PATH)

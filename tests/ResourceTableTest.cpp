@@ -25,7 +25,7 @@ struct Resource
     const char* name;
     const char* file;
     Kind kind;
-    int size;        // fixed size of the presets and fonts; 0 for the images
+    int size;        // fixed size of the presets; 0 for the images and fonts (their art and kerning are ours)
     int width = 0;   // images only
     int height = 0;
 };
@@ -48,12 +48,12 @@ const std::vector<Resource>& resourceTable()
         { "Low_End_Mess_mur", "Low End Mess.mur", Kind::presetLf, 653 },
         { "El_Basico_mur", "El Basico.mur", Kind::presetLf, 651 },
         { "YIT_PEDALS_OD_LED_png", "YIT_PEDALS_OD_LED.png", Kind::png, 0, 120, 120 },
-        { "JostBlack_ttf", "JostBlack.ttf", Kind::font, 61692 },
+        { "JostBlack_ttf", "JostBlack.ttf", Kind::font, 0 },
         { "QEV_PEDALS_CMP_TOGGLE_png", "QEV_PEDALS_CMP_TOGGLE.png", Kind::png, 0, 96, 96 },
         { "QEV_PEDALS_OD_KNOB_png", "QEV_PEDALS_OD_KNOB.png", Kind::png, 0, 121, 121 },
-        { "MontserratBold_ttf", "MontserratBold.ttf", Kind::font, 335788 },
-        { "MontserratLight_ttf", "MontserratLight.ttf", Kind::font, 330888 },
-        { "MontserratMedium_ttf", "MontserratMedium.ttf", Kind::font, 330872 },
+        { "MontserratBold_ttf", "MontserratBold.ttf", Kind::font, 0 },
+        { "MontserratLight_ttf", "MontserratLight.ttf", Kind::font, 0 },
+        { "MontserratMedium_ttf", "MontserratMedium.ttf", Kind::font, 0 },
         { "PEDALS_BG_png", "PEDALS_BG.png", Kind::png, 0, 1024, 1056 },
         { "PEDALS_WHITE_KNOB_png", "PEDALS_WHITE_KNOB.png", Kind::png, 0, 128, 128 },
     };

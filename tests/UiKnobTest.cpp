@@ -138,7 +138,9 @@ TEST (UiKnob, BitmapKnobIsFittedCentredAndRotatedByTheValue)
         EXPECT_EQ (upright.getPixelAt (155, y).getAlpha(), 0);
     }
 
-    EXPECT_GT (kol::test::ui::countInkedPixels (upright), 5000);
+    // The bitmap holds what turns (knurl grooves and pointer, about a third of the disc); the lit
+    // knob body under it belongs to the background.
+    EXPECT_GT (kol::test::ui::countInkedPixels (upright), 1200);
 
     // Half a turn maps every pixel to its mirror through the centre.
     int mismatches = 0, compared = 0;

@@ -92,6 +92,54 @@ def offset(shape, dx, dy):
     return lambda X, Y: shape(X - dx, Y - dy)
 
 
+# ---------------------------------------------------------------- lighting
+
+# One light for all the art: from the upper left, 45 degrees up (x right, y down, z to the viewer).
+LIGHT = np.array([-0.5, -0.5, 0.7071], np.float32) / np.float32(np.sqrt(0.25 + 0.25 + 0.5))
+HALFWAY = (LIGHT + np.array([0, 0, 1], np.float32)) / np.linalg.norm(LIGHT + np.array([0, 0, 1], np.float32))
+
+
+def outward(shape, X, Y, h=0.02):
+    """Unit vector pointing out of `shape` (its distance gradient)."""
+    gx = shape(X + h, Y) - shape(X - h, Y)
+    gy = shape(X, Y + h) - shape(X, Y - h)
+    n = np.maximum(np.hypot(gx, gy), 1e-9)
+    return gx / n, gy / n
+
+
+def bevel_normal(shape, X, Y, width):
+    """Surface normal of a flat top whose edge rounds over within `width` of the outline."""
+    gx, gy = outward(shape, X, Y)
+    t = np.clip(1.0 + shape(X, Y) / width, 0.0, 0.999)
+    slope = t                                   # quarter-round profile: sin of the tilt
+    return gx * slope, gy * slope, np.sqrt(1.0 - slope * slope)
+
+
+def tilted_normal(gx, gy, tilt):
+    """Normal leaning by `tilt` radians towards the direction (gx, gy)."""
+    return gx * math.sin(tilt), gy * math.sin(tilt), np.full_like(gx, math.cos(tilt))
+
+
+def diffuse(nx, ny, nz):
+    """Lambert term of the light, minus that of a flat face: 0 on a face turned to the viewer."""
+    return (nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2]) - LIGHT[2]
+
+
+def specular(nx, ny, nz, shininess):
+    return np.maximum(nx * HALFWAY[0] + ny * HALFWAY[1] + nz * HALFWAY[2], 0.0) ** shininess
+
+
+def lit(base, nx, ny, nz, diffuse_gain, spec_gain=0.0, shininess=20.0, spec_rgb=(1.0, 1.0, 1.0)):
+    """A colour under the light: base scaled by the diffuse term plus a specular highlight."""
+    shade = 1.0 + diffuse_gain * diffuse(nx, ny, nz)
+    out = np.asarray(base, np.float32) * np.asarray(shade, np.float32)[..., None]
+    gain = np.asarray(spec_gain, np.float32)
+    if np.any(gain):
+        highlight = gain * specular(nx, ny, nz, shininess)
+        out = out + np.asarray(highlight, np.float32)[..., None] * np.asarray(spec_rgb, np.float32)
+    return np.clip(out, 0.0, 1.0)
+
+
 # ---------------------------------------------------------------- noise
 
 def _hash(ix, iy, seed):
