@@ -1,41 +1,10 @@
 #include "platform/AppDataFolder.h"
 #include "platform/KeyState.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
-namespace
-{
-// Sets an environment variable for one scope and puts the old value back afterwards.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* nameToSet, const char* value) : name (nameToSet)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-} // namespace
+using kol::test::ScopedEnvironment;
 
 TEST (Platform, RoamingAppDataFolderFollowsTheXdgRules)
 {

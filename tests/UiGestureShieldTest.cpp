@@ -10,6 +10,7 @@
 #include "ui/aaxautomation/GestureKeys.h"
 #include "ui/lookandfeel/EmbeddedFonts.h"
 #include "ui/rescale/RescaleEditor.h"
+#include "ui/rescale/SurfaceParts.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,35 @@ TEST_F (GestureShield, StepsAsideWhileAModalComponentShows)
     modal.exitModalState (0);
     EXPECT_TRUE (shield->hitTest (70, 70));
     fakeKeys() = {};
+}
+
+TEST_F (GestureShield, TheSizeMenuWorksUnderTheShield)
+{
+    open (juce::AudioProcessor::wrapperType_AAX);
+    auto* shield = content->getGestureShield();
+    ASSERT_NE (shield, nullptr);
+    auto& outer = dynamic_cast<murRescale::Editor&> (window->getEditor());
+    auto& surface = outer.getSurface();
+    ASSERT_TRUE (kol::test::ui::pumpUntil ([&surface] { return surface.getCurrentPercent() == 100; }));
+
+    window->click (window->getLocalPoint (content, juce::Point<float> (490.0f, 508.0f)));
+    ASSERT_EQ (surface.getMenuState(), murRescale::Surface::menuOpening);
+    ASSERT_NE (surface.getMenuBox(), nullptr);
+
+    // The box joined the editor's children and the shield is back on top; while the menu is
+    // modal the gesture passes through, even over a tagged control, and the menu works.
+    EXPECT_EQ (content->getChildren().getLast(), shield);
+    fakeKeys() = gesture();
+    EXPECT_FALSE (shield->hitTest (70, 70));
+    fakeKeys() = {};
+
+    auto* row = surface.getMenu()->getRows().front().get();
+    ASSERT_EQ (row->getButtonText(), "75%");
+    const auto rowCentre = content->getLocalPoint (row, row->getLocalBounds().getCentre());
+
+    clickWith (rowCentre, gesture(), juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (client->pressed, row);
+    EXPECT_EQ (surface.getPendingPercent(), 75);
 }
 
 TEST_F (GestureShield, StaysOnTopAndCoversTheEditor)

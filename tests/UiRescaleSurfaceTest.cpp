@@ -348,6 +348,9 @@ TEST_F (RescaleSurface, TheMenuListsTheSizesThatFitTheScreen)
         for (int i = 0; i < rowCount; ++i)
             EXPECT_EQ (surface().getMenu()->getRows()[(size_t) i]->getBounds(), juce::Rectangle<int> (0, 4 + 32 * i, 80, 32));
 
+        if (c.displayWidth == 1280 && c.displayHeight == 720)
+            window->writeScreenshot ("rescale-menu-on-1280x720");
+
         window.reset();
     }
 }

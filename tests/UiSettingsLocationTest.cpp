@@ -4,43 +4,17 @@
 #include "platform/SettingsLocation.h"
 #include "processor/KolAudioProcessor.h"
 #include "state/PresetManager.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 #include "ui/shortcuts/ShortcutPreference.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
 
 namespace
 {
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* variableName, const char* value) : name (variableName)
-    {
-        if (const char* old = std::getenv (name))
-            saved = juce::String (old);
-
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (saved.has_value())
-            ::setenv (name, saved->toRawUTF8(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<juce::String> saved;
-};
+using kol::test::ScopedEnvironment;
 
 struct SettingsFileCase
 {

@@ -107,6 +107,7 @@ TEST_F (ShortcutPreference, AFailedSaveStillFollowsTheUsersChoice)
 {
     // A target whose folder cannot be made: a plain file stands where the folder should be.
     const auto blocker = preferenceFile().getSiblingFile ("blocker");
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (blocker.replaceWithText ("x"));
     PreferenceWord word { 1u };
     EXPECT_FALSE (murUiShortcuts::savePreference (word, blocker.getChildFile ("sub").getChildFile ("x.pref"), false));

@@ -4,6 +4,7 @@
 // wrapper type the test chooses, a fake host window around an editor, display areas of a chosen
 // size, mouse and key input through the window's peer, and screenshots.
 
+#include "support/BareProcessor.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,7 +28,7 @@ inline bool hasDisplay()
         GTEST_SKIP() << "needs a display: run under xvfb-run -a"
 
 // Three parameters: "drive" and "mode" are automatable, "hidden" is not.
-class SmallProcessor final : public juce::AudioProcessor
+class SmallProcessor final : public kol::test::BareProcessor
 {
 public:
     SmallProcessor()
@@ -45,22 +46,6 @@ public:
     }
 
     const juce::String getName() const override { return "Small"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
 

@@ -37,6 +37,7 @@ Surface::Surface (std::unique_ptr<juce::AudioProcessorEditor> contentToShow,
     content->addComponentListener (this);
 
     resizeButton->setWantsKeyboardFocus (false);
+    resizeButton->setMouseClickGrabsKeyboardFocus (false);
     resizeButton->onClick = [this] { toggleMenu(); };
     addAndMakeVisible (*resizeButton);
 

@@ -21,6 +21,7 @@ Surface::Row::Row (int rowPercent, const juce::Font& menuFont, bool roundTopCorn
       roundBottom (roundBottomCorners)
 {
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void Surface::Row::setCurrent (bool isCurrentSize)

@@ -12,8 +12,6 @@ void Subscription::subscribe (PreferenceWord& preferenceWord,
                               juce::AudioProcessor::WrapperType type,
                               std::function<void()> callback)
 {
-    unsubscribe();
-
     if (type == juce::AudioProcessor::wrapperType_Standalone)
         return;
 

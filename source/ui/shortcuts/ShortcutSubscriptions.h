@@ -16,8 +16,8 @@ public:
     Subscription() = default;
     ~Subscription();
 
-    // Registers with the process-wide registry; the standalone wrapper registers nothing. A second
-    // subscribe replaces the first.
+    // Registers with the process-wide registry (once: a second subscribe replaces the values and
+    // keeps the place); the standalone wrapper registers nothing.
     void subscribe (PreferenceWord& word,
                     const juce::String& productName,
                     juce::AudioProcessor::WrapperType wrapperType,
