@@ -139,6 +139,10 @@ public:
     // The call-out boxes a plugged-in menu opened, for z-order and teardown bookkeeping.
     juce::Component::SafePointer<juce::CallOutBox> presetCallout, slotMenuCallout;
 
+    // Listens to a call-out box the editor opened (header hover, bookkeeping) and remembers it, so
+    // teardown detaches from it and clears its look-and-feel even while it is still fading out.
+    void trackCallout (juce::CallOutBox& box) override;
+
     //==============================================================================
     // A key press turned into an editor command; false leaves the key to other listeners.
     class InfoKeyListener : public juce::KeyListener
@@ -211,6 +215,8 @@ private:
     };
 
     // Construction helpers (EditorBindings).
+    template <typename Attachment, typename Control>
+    std::unique_ptr<Attachment> makeAttachment (const juce::String& parameterId, Control& control);
     std::unique_ptr<SliderAttachment> makeSliderAttachment (const juce::String& parameterId, juce::Slider& slider);
     std::unique_ptr<ButtonAttachment> makeButtonAttachment (const juce::String& parameterId, juce::Button& button);
     void setupMainKnob (juce::Slider& knob);
@@ -233,6 +239,8 @@ private:
     void buildOverlays();
     void buildPresetBar();
 
+    void postDismissal (juce::Component* overlay);
+    void showBypassDim (bool bypassed);
     void releaseAttachments();
     void clearControlCallbacks();
     void openLink (const juce::String& path) const;
@@ -262,6 +270,8 @@ private:
     juce::uint32 lastMeterTickMs = 0;
 
     juce::Image backgroundImage, ledOnImage, footswitchImage;
+
+    std::vector<juce::Component::SafePointer<juce::CallOutBox>> trackedCallouts;
 
     std::vector<std::unique_ptr<juce::Component>> overlayStack;
     int overlayCount = 0;
