@@ -449,3 +449,16 @@ TEST (EditorPresetBar, CollapsedFoldersShrinkTheBrowserAndStayCollapsedForTheNex
     EXPECT_EQ (rig.slotName (0), "Factory/Default");
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");
 }
+
+TEST (EditorPresetBar, ClosingTheEditorWithTheBrowserOpenLeavesNothingBehind)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+    e.getPresetBar().showPresetMenu(); // still fading in
+    juce::Component::SafePointer<juce::CallOutBox> box (rig.browser());
+    ASSERT_NE (box, nullptr);
+
+    rig.window.reset();
+    EditorWindow::pump (100);
+    EXPECT_EQ (box, nullptr) << "the dismissed box is gone with its content";
+}

@@ -139,8 +139,7 @@ void PresetBarController::showPresetMenu()
 
     box.setArrowSize (0.0f);
 
-    if (parts.calloutListener != nullptr)
-        box.addComponentListener (parts.calloutListener);
+    host.trackCallout (box);
 
     const juce::Point<int> editorPoint (x, bottom + browserGapBelowBar);
     box.setSize (browserWidth, height);

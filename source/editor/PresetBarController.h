@@ -27,6 +27,9 @@ public:
     virtual void closeSlotMenu() = 0;
     virtual void restackChildren() = 0;
 
+    // Listens to the opened browser's box (hidden, deleted) until the editor goes.
+    virtual void trackCallout (juce::CallOutBox& box) = 0;
+
     // A preset was loaded into the processor's active slot: controls, mode buttons, the slot view
     // and the preset display follow the processor.
     virtual void presetLoaded() = 0;
@@ -45,7 +48,7 @@ struct PresetBarParts
     orlenk::ui::EphemeralOverlay& flashOverlay;
     juce::LookAndFeel& calloutLookAndFeel;
     juce::Component::SafePointer<juce::CallOutBox>& presetCallout;  // the open browser, kept by the editor
-    juce::ComponentListener* calloutListener;                        // told when the browser hides or goes
+    juce::ComponentListener* calloutListener;                        // released from the box on close
 };
 
 // The preset bar's behaviour: the preset browser in a call-out box under the bar, loading a preset
