@@ -5,6 +5,7 @@
 #include "editor/MurStateMenu.h"
 #include "editor/SlotClipboard.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "ui/EditorWindowHarness.h"
 
 #include "support/StateTestSupport.h"
@@ -30,7 +31,11 @@ struct CompareEditorRig
         window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
     juce::String display() { return editor().presetDisplay.getButtonText(); }
 
     bool shows (int slot)
