@@ -5,7 +5,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/rescale/RescaleEditor.h"
-#include "ui/EditorWindowHarness.h"
+#include "ui/KolEditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,8 @@ namespace
 {
 using kol::test::ui::EditorWindow;
 
-struct StackRig
+struct StackRig : kol::test::ui::KolEditorRig
 {
-    StackRig()
-    {
-        window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
-    }
-
-    // The host gets the interface-size surface; the editor is its content.
-    KolAudioProcessorEditor& editor()
-    {
-        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
-    }
-
     // A plain overlay that can take the keyboard focus; the pointer stays valid while it lives.
     juce::Component::SafePointer<juce::Component> push()
     {
@@ -38,9 +27,6 @@ struct StackRig
         editor().pushOverlay (std::move (overlay));
         return pointer;
     }
-
-    KolAudioProcessor processor;
-    std::unique_ptr<EditorWindow> window;
 };
 
 // Runs the work on another thread while the message loop keeps running here.

@@ -8,7 +8,7 @@
 #include "ui/rescale/RescaleEditor.h"
 #include "state/PresetManager.h"
 #include "ui/shortcuts/ShortcutPreference.h"
-#include "ui/EditorWindowHarness.h"
+#include "ui/KolEditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +16,10 @@ namespace
 {
 using kol::test::ui::EditorWindow;
 
-struct SessionRig
+struct SessionRig : kol::test::ui::KolEditorRig
 {
-    SessionRig()
-    {
-        processor.prepareToPlay (48000.0, 512);
-        window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
-        editor().grabKeyboardFocus();
-    }
+    SessionRig() { editor().grabKeyboardFocus(); }
 
-    ~SessionRig()
-    {
-        window.reset();
-        processor.releaseResources();
-    }
-
-    // The host gets the interface-size surface; the editor is its content.
-    KolAudioProcessorEditor& editor()
-    {
-        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
-    }
     bool key (juce::juce_wchar c, juce::ModifierKeys mods = {}) { return window->key (juce::KeyPress (c, mods, c)); }
     bool arrow (int keyCode) { return window->key (juce::KeyPress (keyCode, juce::ModifierKeys::shiftModifier, 0)); }
 
@@ -55,8 +39,6 @@ struct SessionRig
         }
     }
 
-    KolAudioProcessor processor;
-    std::unique_ptr<EditorWindow> window;
 };
 
 // A state with slot B active and named, saved from another instance.

@@ -4,7 +4,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/rescale/RescaleEditor.h"
-#include "ui/EditorWindowHarness.h"
+#include "ui/KolEditorRig.h"
 #include "ui/UiTestSupport.h"
 #include "ui/aaxautomation/AutomationTag.h"
 
@@ -14,44 +14,12 @@ namespace
 {
 using kol::test::ui::EditorWindow;
 
-struct EditorRig
+struct EditorRig : kol::test::ui::KolEditorRig
 {
-    EditorRig()
-    {
-        processor.prepareToPlay (48000.0, 512);
-        window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
-    }
-
-    ~EditorRig()
-    {
-        window.reset();
-        processor.releaseResources();
-    }
-
-    // The host gets the interface-size surface; the editor is its content.
-    KolAudioProcessorEditor& editor()
-    {
-        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
-    }
-
-    float value (const char* id) { return processor.getParameterTree().getParameter (id)->getValue(); }
-    float plainValue (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    void setPlain (const char* id, float v)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    }
+    float plainValue (const char* id) { return parameter (id).convertFrom0to1 (value (id)); }
 
     // Lets the 16 ms timer run long enough for fades (250 ms) to finish.
     void settle (int ms = 400) { EditorWindow::pump (ms); }
-
-    KolAudioProcessor processor;
-    std::unique_ptr<EditorWindow> window;
 };
 
 int automationTag (juce::Component& c)

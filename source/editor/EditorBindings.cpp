@@ -7,30 +7,30 @@
 #include "ui/aaxautomation/AutomationTag.h"
 #include "ui/controls/AnimationClock.h"
 
-std::unique_ptr<KolAudioProcessorEditor::SliderAttachment>
-KolAudioProcessorEditor::makeSliderAttachment (const juce::String& parameterId, juce::Slider& slider)
+// The attachment, then the control's automation tag; nothing for a parameter the tree lacks.
+template <typename Attachment, typename Control>
+std::unique_ptr<Attachment> KolAudioProcessorEditor::makeAttachment (const juce::String& parameterId, Control& control)
 {
     auto& tree = audioProcessor.getParameterTree();
 
     if (tree.getParameter (parameterId) == nullptr)
         return {};
 
-    auto attachment = std::make_unique<SliderAttachment> (tree, parameterId, slider);
-    murAaxAutomation::attachParameter (slider, tree, parameterId);
+    auto attachment = std::make_unique<Attachment> (tree, parameterId, control);
+    murAaxAutomation::attachParameter (control, tree, parameterId);
     return attachment;
+}
+
+std::unique_ptr<KolAudioProcessorEditor::SliderAttachment>
+KolAudioProcessorEditor::makeSliderAttachment (const juce::String& parameterId, juce::Slider& slider)
+{
+    return makeAttachment<SliderAttachment> (parameterId, slider);
 }
 
 std::unique_ptr<KolAudioProcessorEditor::ButtonAttachment>
 KolAudioProcessorEditor::makeButtonAttachment (const juce::String& parameterId, juce::Button& button)
 {
-    auto& tree = audioProcessor.getParameterTree();
-
-    if (tree.getParameter (parameterId) == nullptr)
-        return {};
-
-    auto attachment = std::make_unique<ButtonAttachment> (tree, parameterId, button);
-    murAaxAutomation::attachParameter (button, tree, parameterId);
-    return attachment;
+    return makeAttachment<ButtonAttachment> (parameterId, button);
 }
 
 void KolAudioProcessorEditor::setupMainKnob (juce::Slider& knob)

@@ -15,6 +15,16 @@ using EditorPointer = juce::Component::SafePointer<KolAudioProcessorEditor>;
 using OverlayPointer = juce::Component::SafePointer<juce::Component>;
 } // namespace
 
+// Off the message thread, closing is re-posted: the task runs only while both still exist.
+void KolAudioProcessorEditor::postDismissal (juce::Component* overlay)
+{
+    juce::MessageManager::callAsync ([editor = EditorPointer (this), target = OverlayPointer (overlay)]
+                                     {
+                                         if (editor != nullptr && target != nullptr)
+                                             editor->dismissOverlay (target.getComponent());
+                                     });
+}
+
 void KolAudioProcessorEditor::pushOverlay (std::unique_ptr<juce::Component> overlay)
 {
     if (overlay == nullptr)
@@ -40,11 +50,7 @@ void KolAudioProcessorEditor::dismissOverlay (juce::Component* overlay)
 
     if (! onMessageThread())
     {
-        juce::MessageManager::callAsync ([editor = EditorPointer (this), target = OverlayPointer (overlay)]
-                                         {
-                                             if (editor != nullptr && target != nullptr)
-                                                 editor->dismissOverlay (target.getComponent());
-                                         });
+        postDismissal (overlay);
         return;
     }
 
@@ -65,11 +71,7 @@ void KolAudioProcessorEditor::removeOverlay (juce::Component* overlay)
 
     if (! onMessageThread())
     {
-        juce::MessageManager::callAsync ([editor = EditorPointer (this), target = OverlayPointer (overlay)]
-                                         {
-                                             if (editor != nullptr && target != nullptr)
-                                                 editor->dismissOverlay (target.getComponent());
-                                         });
+        postDismissal (overlay);
         return;
     }
 

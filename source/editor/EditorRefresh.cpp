@@ -66,13 +66,7 @@ void KolAudioProcessorEditor::syncFromParameters()
 
         if (bypassed != bypassDimShown)
         {
-            bypassDimShown = bypassed;
-
-            if (bypassed)
-                bypassDimOverlay.showPersistent (bypassDimAlpha);
-            else
-                bypassDimOverlay.fadeOut();
-
+            showBypassDim (bypassed);
             restackChildren();
         }
     }
@@ -134,15 +128,20 @@ void KolAudioProcessorEditor::refreshEditorState()
     const auto bypassed = kol::editor::isParameterOn (bypassParam);
     bypassSwitch.setToggleState (bypassed, juce::dontSendNotification);
     ledImage.setVisible (! bypassed);
+    showBypassDim (bypassed);
+    restackChildren();
+    repaint();
+}
+
+// Fades the dim over the pedal area in (from transparent) or out.
+void KolAudioProcessorEditor::showBypassDim (bool bypassed)
+{
     bypassDimShown = bypassed;
 
     if (bypassed)
         bypassDimOverlay.showPersistent (bypassDimAlpha);
     else
         bypassDimOverlay.fadeOut();
-
-    restackChildren();
-    repaint();
 }
 
 void KolAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -210,6 +210,8 @@ private:
     };
 
     // Construction helpers (EditorBindings).
+    template <typename Attachment, typename Control>
+    std::unique_ptr<Attachment> makeAttachment (const juce::String& parameterId, Control& control);
     std::unique_ptr<SliderAttachment> makeSliderAttachment (const juce::String& parameterId, juce::Slider& slider);
     std::unique_ptr<ButtonAttachment> makeButtonAttachment (const juce::String& parameterId, juce::Button& button);
     void setupMainKnob (juce::Slider& knob);
@@ -231,6 +233,8 @@ private:
     void buildTopBar();
     void buildOverlays();
 
+    void postDismissal (juce::Component* overlay);
+    void showBypassDim (bool bypassed);
     void releaseAttachments();
     void clearControlCallbacks();
     void openLink (const juce::String& path) const;
