@@ -145,7 +145,7 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
             content->setSize (100, 60);
             auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), { 150, 50, 10, 1 }, editor);
             editor->presetCallout = &box;
-            box.addComponentListener (editor);
+            editor->trackCallout (box);
             editor->menuHooks.closePresetMenu = [editor]
             {
                 if (auto* open = editor->presetCallout.getComponent())

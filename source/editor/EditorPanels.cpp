@@ -130,6 +130,13 @@ void KolAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
                                  });
 }
 
+void KolAudioProcessorEditor::trackCallout (juce::CallOutBox& box)
+{
+    trackedCallouts.erase (std::remove (trackedCallouts.begin(), trackedCallouts.end(), nullptr), trackedCallouts.end());
+    box.addComponentListener (this);
+    trackedCallouts.emplace_back (&box);
+}
+
 void KolAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
 {
     if (editorClosing)

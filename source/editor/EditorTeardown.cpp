@@ -83,7 +83,11 @@ KolAudioProcessorEditor::~KolAudioProcessorEditor()
         if (menuHooks.closeSlotMenu)
             menuHooks.closeSlotMenu();
 
-        for (auto* callout : { presetCallout.getComponent(), slotMenuCallout.getComponent() })
+        // The open boxes and any still fading out after a close.
+        trackedCallouts.emplace_back (presetCallout);
+        trackedCallouts.emplace_back (slotMenuCallout);
+
+        for (auto& callout : trackedCallouts)
         {
             if (callout != nullptr)
             {
@@ -91,6 +95,8 @@ KolAudioProcessorEditor::~KolAudioProcessorEditor()
                 callout->setLookAndFeel (nullptr);
             }
         }
+
+        trackedCallouts.clear();
 
         for (auto& overlay : overlayStack)
         {
@@ -107,6 +113,7 @@ KolAudioProcessorEditor::~KolAudioProcessorEditor()
         // on behalf of other components.
         presetCallout = nullptr;
         slotMenuCallout = nullptr;
+        trackedCallouts.clear();
         releaseAttachments();
         msDelayControl.endGestureAndClearHooks();
 

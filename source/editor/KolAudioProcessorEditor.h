@@ -138,6 +138,10 @@ public:
     // The call-out boxes a plugged-in menu opened, for z-order and teardown bookkeeping.
     juce::Component::SafePointer<juce::CallOutBox> presetCallout, slotMenuCallout;
 
+    // Listens to a call-out box the editor opened (header hover, bookkeeping) and remembers it, so
+    // teardown detaches from it and clears its look-and-feel even while it is still fading out.
+    void trackCallout (juce::CallOutBox& box);
+
     //==============================================================================
     // A key press turned into an editor command; false leaves the key to other listeners.
     class InfoKeyListener : public juce::KeyListener
@@ -267,6 +271,8 @@ private:
 
     juce::StringArray presetList;
     bool presetListLoaded = false;
+
+    std::vector<juce::Component::SafePointer<juce::CallOutBox>> trackedCallouts;
 
     std::vector<std::unique_ptr<juce::Component>> overlayStack;
     int overlayCount = 0;
