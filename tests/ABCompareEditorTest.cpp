@@ -173,3 +173,18 @@ TEST (ABCompareEditor, ClosingTheEditorWithTheMenuOpenDismissesItAtOnce)
 
     EXPECT_EQ (box, nullptr);
 }
+
+TEST (ABCompareEditor, ClosingTheEditorWhileTheMenuFadesOutLeavesNothingBehind)
+{
+    CompareEditorRig rig;
+    auto* menu = rig.rightClickSlot (1);
+    ASSERT_NE (menu, nullptr);
+    juce::Component::SafePointer<juce::CallOutBox> box (rig.editor().slotMenuCallout.getComponent());
+
+    // The row closes the menu; its fade-out and delayed dismissal are still pending.
+    rig.clickRow (*menu, 1);
+    rig.window->close();
+    EditorWindow::pump (400);
+
+    EXPECT_EQ (box, nullptr);
+}

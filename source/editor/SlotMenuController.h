@@ -45,7 +45,6 @@ private:
 
     KolAudioProcessor& processor;
     SlotMenuHost& host;
-    juce::ComponentListener& calloutListener;
     juce::SharedResourcePointer<orlenk::ui::TransparentCalloutLookAndFeel> calloutLookAndFeel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SlotMenuController)
