@@ -5,6 +5,7 @@
 #include "editor/MurStateMenu.h"
 #include "editor/SlotClipboard.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/rescale/RescaleEditor.h"
 #include "ui/EditorWindowHarness.h"
 
 #include "support/StateTestSupport.h"
@@ -30,7 +31,11 @@ struct CompareEditorRig
         window = std::make_unique<EditorWindow> (std::unique_ptr<juce::Component> (processor.createEditor()));
     }
 
-    KolAudioProcessorEditor& editor() { return dynamic_cast<KolAudioProcessorEditor&> (window->component()); }
+    // The host gets the interface-size surface; the editor is its content.
+    KolAudioProcessorEditor& editor()
+    {
+        return dynamic_cast<KolAudioProcessorEditor&> (dynamic_cast<murRescale::Editor&> (window->component()).getContent());
+    }
     juce::String display() { return editor().presetDisplay.getButtonText(); }
 
     bool shows (int slot)
@@ -165,6 +170,21 @@ TEST (ABCompareEditor, ClosingTheEditorWithTheMenuOpenDismissesItAtOnce)
 
     rig.window->close();
     EditorWindow::pump (30);
+
+    EXPECT_EQ (box, nullptr);
+}
+
+TEST (ABCompareEditor, ClosingTheEditorWhileTheMenuFadesOutLeavesNothingBehind)
+{
+    CompareEditorRig rig;
+    auto* menu = rig.rightClickSlot (1);
+    ASSERT_NE (menu, nullptr);
+    juce::Component::SafePointer<juce::CallOutBox> box (rig.editor().slotMenuCallout.getComponent());
+
+    // The row closes the menu; its fade-out and delayed dismissal are still pending.
+    rig.clickRow (*menu, 1);
+    rig.window->close();
+    EditorWindow::pump (400);
 
     EXPECT_EQ (box, nullptr);
 }

@@ -34,7 +34,8 @@ void EditorSlotMenu::closePresetMenu()
 
 void EditorSlotMenu::restackChildren() { editor.restackChildren(); }
 juce::Component* EditorSlotMenu::getTopOverlay() { return editor.getTopOverlay(); }
-juce::ComponentListener& EditorSlotMenu::getCalloutListener() { return editor; }
+void EditorSlotMenu::watchCallout (juce::CallOutBox& box) { editor.trackCallout (box); }
+void EditorSlotMenu::unwatchCallout (juce::CallOutBox& box) { box.removeComponentListener (&editor); }
 
 juce::Component::SafePointer<juce::CallOutBox>& EditorSlotMenu::slotMenuCallout()
 {

@@ -24,7 +24,8 @@ public:
     void closePresetMenu() override;
     void restackChildren() override;
     juce::Component* getTopOverlay() override;
-    juce::ComponentListener& getCalloutListener() override;
+    void watchCallout (juce::CallOutBox& box) override;
+    void unwatchCallout (juce::CallOutBox& box) override;
     juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() override;
 
 private:

@@ -19,8 +19,7 @@ juce::String nameOrDefault (const juce::String& name)
 
 SlotMenuController::SlotMenuController (KolAudioProcessor& processorIn, SlotMenuHost& hostIn)
     : processor (processorIn),
-      host (hostIn),
-      calloutListener (hostIn.getCalloutListener())
+      host (hostIn)
 {
 }
 
@@ -145,7 +144,7 @@ void SlotMenuController::showSlotMenu (int slot)
         box.setLookAndFeel (&calloutLookAndFeel.get());
 
     box.setArrowSize (0.0f);
-    box.addComponentListener (&calloutListener);
+    host.watchCallout (box);
     box.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, fadeMs);
 
@@ -160,7 +159,7 @@ void SlotMenuController::showSlotMenu (int slot)
 void SlotMenuController::detach (juce::CallOutBox& box)
 {
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&box, false);
-    box.removeComponentListener (&calloutListener);
+    host.unwatchCallout (box);
     box.setInterceptsMouseClicks (false, false);
 }
 

@@ -35,8 +35,9 @@ public:
     // the editor is closing.
     void showSlotMenu (int slot);
 
-    // Fades the open menu out and dismisses it 250 ms later; while the editor is closing it is
-    // dismissed at once. From another thread the call is posted to the message thread.
+    // Hides the open menu behind a 250 ms fade-out of its image and dismisses it 250 ms later (the
+    // framework may delete the hidden box sooner); while the editor is closing it is dismissed at
+    // once. From another thread the call is posted to the message thread.
     void closeSlotMenu();
 
 private:
@@ -45,7 +46,6 @@ private:
 
     KolAudioProcessor& processor;
     SlotMenuHost& host;
-    juce::ComponentListener& calloutListener;
     juce::SharedResourcePointer<orlenk::ui::TransparentCalloutLookAndFeel> calloutLookAndFeel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SlotMenuController)

@@ -36,8 +36,9 @@ public:
     // The top dialog overlay, or null while no dialog is open.
     virtual juce::Component* getTopOverlay() = 0;
 
-    // Told when the call-out is shown, hidden or deleted.
-    virtual juce::ComponentListener& getCalloutListener() = 0;
+    // The editor follows the menu's call-out (shown, hidden, deleted) from watch until unwatch.
+    virtual void watchCallout (juce::CallOutBox& box) = 0;
+    virtual void unwatchCallout (juce::CallOutBox& box) = 0;
 
     // The editor's record of the open menu's call-out (null when none is open).
     virtual juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() = 0;

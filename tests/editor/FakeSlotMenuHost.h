@@ -52,7 +52,8 @@ public:
     void closePresetMenu() override { ++presetMenuCloses; }
     void restackChildren() override { ++restacks; }
     juce::Component* getTopOverlay() override { return topOverlay; }
-    juce::ComponentListener& getCalloutListener() override { return *this; }
+    void watchCallout (juce::CallOutBox& box) override { box.addComponentListener (this); }
+    void unwatchCallout (juce::CallOutBox& box) override { box.removeComponentListener (this); }
     juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() override { return callout; }
 
     void componentBeingDeleted (juce::Component&) override { ++calloutsDeleted; }

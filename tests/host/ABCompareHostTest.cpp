@@ -6,9 +6,8 @@
 
 #if JUCE_LINUX
 
-#include "X11Screen.h"
-
 #include "support/TestEnvironment.h"
+#include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +68,14 @@ struct Instance
     }
 
     juce::Point<int> onScreen (juce::Point<int> editorPoint) const { return editor->getScreenPosition() + editorPoint; }
+
+    // What the window shows, the plug-in's embedded view included.
+    juce::Image pixels() const
+    {
+        auto* peer = editor->getPeer();
+        return peer != nullptr ? kol::test::captureWindowPixels (peer->getNativeHandle(), editor->getWidth(), editor->getHeight())
+                               : juce::Image();
+    }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -144,21 +151,30 @@ float plainValue (juce::AudioPluginInstance& plugin, const char* id)
     return parameter != nullptr ? parameter->getText (parameter->getValue(), 32).getFloatValue() : -1000.0f;
 }
 
-void writeScreenshot (const juce::Image& image, const juce::String& name)
+// Both windows side by side, written to screenshots/<name>.png beside the test executable.
+void writeScreenshot (const Instance& left, const Instance& right, const juce::String& name)
 {
+    const auto a = left.pixels(), b = right.pixels();
+    juce::Image both (juce::Image::RGB, a.getWidth() + 16 + b.getWidth(), juce::jmax (a.getHeight(), b.getHeight()), true);
+
+    {
+        juce::Graphics g (both);
+        g.drawImageAt (a, 0, 0);
+        g.drawImageAt (b, a.getWidth() + 16, 0);
+    }
+
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("screenshots");
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
     juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    juce::PNGImageFormat().writeImageToStream (both, out);
 }
 
 struct TwoEditors : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE (screen.isOpen()) << "needs an X display: run under xvfb-run -a";
         ASSERT_NE (left.editor, nullptr);
         ASSERT_NE (right.editor, nullptr);
         settle();
@@ -167,28 +183,27 @@ struct TwoEditors : ::testing::Test
     // Lets both plug-ins handle their input, timers and fades.
     static void settle (int ms = 400) { kol::test::pumpMessages (ms); }
 
-    void rightClick (Instance& instance, juce::Point<int> at)
+    static void rightClick (Instance& instance, juce::Point<int> at)
     {
-        screen.click (instance.onScreen (at), 3);
+        ASSERT_TRUE (kol::test::clickAtScreenPoint (instance.onScreen (at), 3)) << "needs an X display: run under xvfb-run -a";
         settle (150);
     }
 
-    void click (Instance& instance, juce::Point<int> at)
+    static void click (Instance& instance, juce::Point<int> at)
     {
-        screen.click (instance.onScreen (at));
+        ASSERT_TRUE (kol::test::clickAtScreenPoint (instance.onScreen (at))) << "needs an X display: run under xvfb-run -a";
         settle();
     }
 
     // Moves the mouse off both editors so no hover highlight is left.
-    void parkMouse()
+    static void parkMouse()
     {
-        screen.moveTo ({ 1200, 1000 });
+        kol::test::movePointerTo ({ 1200, 1000 });
         settle (500);
     }
 
-    juce::Image grabTopBar (Instance& instance) { return screen.grab (topBar + instance.editor->getScreenPosition()); }
+    static juce::Image topBarOf (const Instance& instance) { return instance.pixels().getClippedImage (topBar); }
 
-    kol::test::X11Screen screen;
     Instance left { juce::Point<int> (0, 0) };
     Instance right { juce::Point<int> (560, 0) };
 };
@@ -228,7 +243,7 @@ TEST_F (TwoEditors, SlotCopiedInOneEditorIsPastedInTheOtherAndSurvivesTheHostSta
     // Right: right click on B, "Paste state" (with a screenshot of both editors, B's menu open).
     rightClick (right, buttonB);
     settle (300);
-    writeScreenshot (screen.grab ({ 0, 0, 1072, 528 }), "ab-two-editors-slot-menu");
+    writeScreenshot (left, right, "ab-two-editors-slot-menu");
     click (right, menuRow (1, pasteState));
 
     const auto leftSlots = slotsOf (kol::host::saveState (*left.plugin));
@@ -255,7 +270,7 @@ TEST_F (TwoEditors, SlotCopiedInOneEditorIsPastedInTheOtherAndSurvivesTheHostSta
     EXPECT_EQ (switchedSlots.dirty[1], "1");
 
     // The key A switches back to A, whose state is the default preset's.
-    screen.pressKey (XK_a);
+    ASSERT_TRUE (kol::test::pressKey ("a"));
     settle();
     EXPECT_FLOAT_EQ (plainValue (*right.plugin, "kolDriveDb"), 18.0f);
     click (right, buttonB);
@@ -276,16 +291,16 @@ TEST_F (TwoEditors, HostStateRestoredIntoAnOpenEditorShowsTheRestoredSlot)
     ASSERT_TRUE (kol::host::setParameterFromText (*right.plugin, "kolAmount", "80"));
     parkMouse();
     ASSERT_FALSE (slotsOf (kol::host::saveState (*right.plugin)).stateA);
-    ASSERT_FALSE (sameImage (grabTopBar (left), grabTopBar (right))) << "left shows A, right shows B";
+    ASSERT_FALSE (sameImage (topBarOf (left), topBarOf (right))) << "left shows A, right shows B";
 
     // Restoring right's state into left, whose editor is open: its buttons and preset display
     // follow, so both top bars look alike.
     kol::host::restoreState (*left.plugin, kol::host::saveState (*right.plugin));
     parkMouse();
 
-    EXPECT_TRUE (sameImage (grabTopBar (left), grabTopBar (right)));
+    EXPECT_TRUE (sameImage (topBarOf (left), topBarOf (right)));
     EXPECT_EQ (slotsOf (kol::host::saveState (*left.plugin)), slotsOf (kol::host::saveState (*right.plugin)));
-    writeScreenshot (screen.grab ({ 0, 0, 1072, 528 }), "ab-two-editors-restored");
+    writeScreenshot (left, right, "ab-two-editors-restored");
 }
 
 #endif

@@ -23,11 +23,14 @@ struct X11
         internAtom = reinterpret_cast<decltype (internAtom)> (dlsym (library, "XInternAtom"));
         getImage = reinterpret_cast<decltype (getImage)> (dlsym (library, "XGetImage"));
         sync = reinterpret_cast<decltype (sync)> (dlsym (library, "XSync"));
+        stringToKeysym = reinterpret_cast<decltype (stringToKeysym)> (dlsym (library, "XStringToKeysym"));
+        keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (dlsym (library, "XKeysymToKeycode"));
 
         if (auto* xtest = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
         {
             fakeMotion = reinterpret_cast<decltype (fakeMotion)> (dlsym (xtest, "XTestFakeMotionEvent"));
             fakeButton = reinterpret_cast<decltype (fakeButton)> (dlsym (xtest, "XTestFakeButtonEvent"));
+            fakeKey = reinterpret_cast<decltype (fakeKey)> (dlsym (xtest, "XTestFakeKeyEvent"));
         }
 
         // Kept open on purpose: the server drops created atoms when its last client leaves.
@@ -40,8 +43,11 @@ struct X11
     Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
     int (*sync) (Display*, Bool) = nullptr;
+    KeySym (*stringToKeysym) (const char*) = nullptr;
+    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
     int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton) (Display*, unsigned int, Bool, unsigned long) = nullptr;
+    int (*fakeKey) (Display*, unsigned int, Bool, unsigned long) = nullptr;
     Display* display = nullptr;
 };
 
@@ -102,21 +108,60 @@ juce::Image captureWindowPixels (void* nativeWindowHandle, int width, int height
     return {};
    #endif
 }
-bool clickAtScreenPoint (juce::Point<int> screenPoint)
+bool movePointerTo (juce::Point<int> screenPoint)
 {
    #if JUCE_LINUX
     auto& x = x11();
 
-    if (x.display == nullptr || x.fakeMotion == nullptr || x.fakeButton == nullptr)
+    if (x.display == nullptr || x.fakeMotion == nullptr)
         return false;
 
     x.fakeMotion (x.display, -1, screenPoint.x, screenPoint.y, 0);
-    x.fakeButton (x.display, 1, True, 10);
-    x.fakeButton (x.display, 1, False, 10);
     x.sync (x.display, False);
     return true;
    #else
     juce::ignoreUnused (screenPoint);
+    return false;
+   #endif
+}
+
+bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button)
+{
+   #if JUCE_LINUX
+    auto& x = x11();
+
+    if (x.fakeButton == nullptr || ! movePointerTo (screenPoint))
+        return false;
+
+    x.fakeButton (x.display, button, True, 10);
+    x.fakeButton (x.display, button, False, 10);
+    x.sync (x.display, False);
+    return true;
+   #else
+    juce::ignoreUnused (screenPoint, button);
+    return false;
+   #endif
+}
+
+bool pressKey (const char* keySymbolName)
+{
+   #if JUCE_LINUX
+    auto& x = x11();
+
+    if (x.display == nullptr || x.fakeKey == nullptr || x.stringToKeysym == nullptr || x.keysymToKeycode == nullptr)
+        return false;
+
+    const auto code = x.keysymToKeycode (x.display, x.stringToKeysym (keySymbolName));
+
+    if (code == 0)
+        return false;
+
+    x.fakeKey (x.display, code, True, 10);
+    x.fakeKey (x.display, code, False, 10);
+    x.sync (x.display, False);
+    return true;
+   #else
+    juce::ignoreUnused (keySymbolName);
     return false;
    #endif
 }

@@ -16,7 +16,16 @@ void createWindowManagerAtoms();
 // draws into one): what a user sees. An invalid image off Linux or without a display.
 juce::Image captureWindowPixels (void* nativeWindowHandle, int width, int height);
 
-// A real left click at a screen point through the XTEST extension: the X server delivers it to
-// whatever window lies there, as for a user's mouse. False when it could not be sent.
-bool clickAtScreenPoint (juce::Point<int> screenPoint);
+// A real click at a screen point through the XTEST extension: the X server delivers it to
+// whatever window lies there, as for a user's mouse. Button 1 is the left, 3 the right one. False
+// when it could not be sent.
+bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button = 1);
+
+// Moves the pointer there without a click.
+bool movePointerTo (juce::Point<int> screenPoint);
+
+// A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"). It
+// reaches the window that has the keyboard focus, or the one under the pointer. False when it
+// could not be sent.
+bool pressKey (const char* keySymbolName);
 } // namespace kol::test
