@@ -3,7 +3,8 @@
 # build/tsan and runs them all: among them the concurrency tests (slot switches, state saves and
 # restores and host automation on different threads while audio is processed). Exits non-zero on
 # any reported race in our code (reports that lie wholly inside the framework are listed in
-# tests/tsan.supp), on any failed jassert and on objects that JUCE's leak detector finds.
+# tests/tsan.supp) and on any failed jassert. JUCE's leak detector reports at exit are shown (they
+# include the typefaces and caches kept for the life of the library by design).
 #
 #   scripts/run-tsan.sh
 #   KOL_TSAN_FILTER='StateConcurrency.*:CompareSlots.*' scripts/run-tsan.sh

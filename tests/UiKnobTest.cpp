@@ -180,8 +180,9 @@ TEST (UiKnob, VectorKnobPointerSwingsSymmetricallyAboutTheTop)
         { 1.2f * pi, 2.8f * pi, 0.5, -pi / 2.0f },
         { 1.2f * pi, 2.8f * pi, 0.0, -pi / 2.0f - 0.8f * pi },
         { 1.2f * pi, 2.8f * pi, 1.0, -pi / 2.0f + 0.8f * pi },
-        { -2.0f, 1.0f, 0.0, -pi / 2.0f - 1.5f },
-        { -2.0f, 1.0f, 1.0, -pi / 2.0f + 1.5f },
+        // -2 .. 1 rad, in the non-negative angles that the framework's slider accepts.
+        { 2.0f * pi - 2.0f, 2.0f * pi + 1.0f, 0.0, -pi / 2.0f - 1.5f },
+        { 2.0f * pi - 2.0f, 2.0f * pi + 1.0f, 1.0, -pi / 2.0f + 1.5f },
     };
 
     auto& lookAndFeel = whiteSmallKnobLnf();
