@@ -23,6 +23,7 @@ struct X11
         internAtom = reinterpret_cast<decltype (internAtom)> (dlsym (library, "XInternAtom"));
         getImage = reinterpret_cast<decltype (getImage)> (dlsym (library, "XGetImage"));
         sync = reinterpret_cast<decltype (sync)> (dlsym (library, "XSync"));
+        setErrorHandler = reinterpret_cast<decltype (setErrorHandler)> (dlsym (library, "XSetErrorHandler"));
         stringToKeysym = reinterpret_cast<decltype (stringToKeysym)> (dlsym (library, "XStringToKeysym"));
         keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (dlsym (library, "XKeysymToKeycode"));
 
@@ -43,6 +44,7 @@ struct X11
     Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
     int (*sync) (Display*, Bool) = nullptr;
+    XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
     KeySym (*stringToKeysym) (const char*) = nullptr;
     KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
     int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
@@ -66,6 +68,9 @@ void createWindowManagerAtoms()
 
     if (x.display == nullptr)
         return;
+
+    if (x.setErrorHandler != nullptr)
+        x.setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
     for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                               "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",

@@ -8,8 +8,10 @@ namespace kol::test
 // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that JUCE only
 // looks up, never creates, and then sends an X request with a null atom, which ends the process.
 // Creating them before JUCE opens its display lets real windows open under Xvfb. The connection
-// stays open for the whole process, so the server keeps them. Does nothing off Linux or without a
-// display.
+// stays open for the whole process, so the server keeps them. It also installs a forgiving X error
+// handler, as JUCE does only in stand-alone applications: Xlib's default one ends the process on
+// an error such as a query about another test's window that has just closed. Does nothing off
+// Linux or without a display.
 void createWindowManagerAtoms();
 
 // The pixels the X server shows for a window, child windows included (a plug-in's embedded view
