@@ -99,10 +99,12 @@ cross_build jpeg "$jpeg_src" \
 cross_build png "$png_src" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
 
-# Debian's expat source keeps the library in a subfolder, as the upstream repository does.
+# Debian's expat source keeps the library in a subfolder, as the upstream repository does. The
+# plug-in refuses documents with a DTD, so DTD support stays out (Debian's patches test XML_DTD
+# with "== 1", which the CMake build's empty definition cannot pass).
 cross_build expat "$expat_src/expat" \
-    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
-    -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON
+    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON
 
 # JUCE's JPEG loader asks for the library internals, as Debian's libjpeg62-turbo-dev ships them.
 cp "$jpeg_src/jpegint.h" "$prefix/include/"
