@@ -34,4 +34,5 @@ if setarch "$(uname -m)" -R true >/dev/null 2>&1; then
     runner=(setarch "$(uname -m)" -R)
 fi
 
-"${runner[@]}" "$build/tests/kol_tests" --gtest_filter="$filter"
+# The window tests need a display: a virtual one of their own.
+"${runner[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/kol_tests" --gtest_filter="$filter"

@@ -6,6 +6,7 @@
 #include "processor/KolAudioProcessor.h"
 #include "ui/rescale/RescaleEditor.h"
 #include "ui/KolEditorRig.h"
+#include "ui/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ TEST (EditorOverlayStack, OverlaysCoverTheEditorTakeFocusAndHideTheBypassDim)
     e.dismissOverlay (first.getComponent());
     EXPECT_EQ (first, nullptr);
     EXPECT_EQ (e.getOverlayCount(), 0);
-    EditorWindow::pump (350);
+    // The dim fades back in over 250 ms; a slow (sanitizer) build may take longer to get there.
+    kol::test::ui::pumpUntil ([&] { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.01f; });
     EXPECT_TRUE (e.bypassDimOverlay.isVisible());
     EXPECT_NEAR (e.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
 }

@@ -141,6 +141,21 @@ TEST (HostState, RoundTripRestoresBothSlotsAndTheGlobalSettings)
     EXPECT_EQ (saveState (processor), saveState (processor));
 }
 
+TEST (HostState, ControlCharactersInASlotNameDoNotCostTheSavedSession)
+{
+    KolAudioProcessor source;
+    makeTwoDistinctSlots (source);
+    source.setSlotPresetName (1, juce::String ("User/Bell") + juce::String::charToString (1) + "Tone");
+    const auto saved = saveState (source);
+
+    Target target;
+    restoreState (target.processor, saved);
+
+    EXPECT_EQ (slotName (target.processor, 1), "User/BellTone");
+    EXPECT_EQ (viewSlot (target.processor, 1).values, viewSlot (source, 1).values);
+    EXPECT_EQ (viewSlot (target.processor, 0).values, viewSlot (source, 0).values);
+}
+
 TEST (HostState, DocumentLayout)
 {
     const SavedSource saved;

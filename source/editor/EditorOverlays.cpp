@@ -38,7 +38,8 @@ void KolAudioProcessorEditor::pushOverlay (std::unique_ptr<juce::Component> over
     addAndMakeVisible (overlay.get());
     overlay->setBounds (getLocalBounds());
     overlay->toFront (true);
-    overlay->grabKeyboardFocus();
+    if (overlay->isShowing())
+        overlay->grabKeyboardFocus();
     overlayStack.push_back (std::move (overlay));
     restackOverlays();
 }
@@ -108,7 +109,8 @@ void KolAudioProcessorEditor::restackOverlays()
     {
         top->setBounds (getLocalBounds());
         top->toFront (true);
-        top->grabKeyboardFocus();
+        if (top->isShowing())
+            top->grabKeyboardFocus();
     }
 }
 

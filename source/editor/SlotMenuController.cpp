@@ -195,15 +195,15 @@ void SlotMenuController::closeSlotMenu()
             if (box->isShowing())
                 juce::Desktop::getInstance().getAnimator().animateComponent (box, box->getBounds(), 0.0f, fadeMs, true, 1.0, 1.0);
 
+            // The animator's image carries the fade: the hidden box lets go of the shared
+            // look-and-feel now, so it never outlives it.
             box->setVisible (false);
+            box->setLookAndFeel (nullptr);
             juce::Timer::callAfterDelay (fadeMs,
                                          [closing = juce::Component::SafePointer<juce::CallOutBox> (box)]
                                          {
                                              if (auto* fading = closing.getComponent())
-                                             {
-                                                 fading->setLookAndFeel (nullptr);
                                                  fading->dismiss();
-                                             }
                                          });
         }
     }

@@ -18,6 +18,19 @@ juce::String slotAttribute (const char* name, int slotIndex)
 {
     return juce::String (name) + (slotIndex == 0 ? "A" : "B");
 }
+
+// XML 1.0 has no form for control characters other than tab, line feed and carriage return (the
+// framework would write "&#1;", which the reader refuses, and the whole document with it).
+juce::String withoutXmlForbiddenCharacters (const juce::String& text)
+{
+    juce::String result;
+
+    for (auto character : text)
+        if (character >= 0x20 || character == '\t' || character == '\n' || character == '\r')
+            result += character;
+
+    return result;
+}
 } // namespace
 
 juce::String CompareSlots::joinSlotBaseline (int slotIndex) const
@@ -65,8 +78,8 @@ std::unique_ptr<juce::XmlElement> CompareSlots::createStateDocument (bool shortc
     juce::String nameA, nameB;
     getSlotPresetNames (nameA, nameB);
 
-    root->setAttribute ("slotPresetA", nameA);
-    root->setAttribute ("slotPresetB", nameB);
+    root->setAttribute ("slotPresetA", withoutXmlForbiddenCharacters (nameA));
+    root->setAttribute ("slotPresetB", withoutXmlForbiddenCharacters (nameB));
 
     for (int slot = 0; slot < numSlots; ++slot)
         root->setAttribute (slotAttribute ("slotDirty", slot), flagText (isSlotDirty (slot)));

@@ -1,9 +1,10 @@
 #pragma once
 
-// An editor stand-in for the compare-slot menu: a 512 x 528 component with the A and B buttons
-// where the editor has them, recording what the menu asks of the editor.
+// An editor stand-in for the compare-slot menu: a 512 x 528 window with the A and B buttons where
+// the editor has them, recording what the menu asks of the editor.
 
 #include "editor/SlotMenuController.h"
+#include "ui/DesktopWindow.h"
 #include "ui/lookandfeel/EmbeddedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +32,7 @@ public:
         slotA.setBounds (386, 15, 34, 34);
         slotB.setBounds (420, 15, 34, 34);
         controller = std::make_unique<kol::editor::SlotMenuController> (processor, *this);
+        kol::test::ui::showAsWindow (editor); // as the editor is: on screen, so its call-outs can take the focus
     }
 
     // As the editor's teardown does.

@@ -39,7 +39,8 @@ public:
         addAndMakeVisible (*overlay);
         overlay->setBounds (getLocalBounds());
         overlay->toFront (true);
-        overlay->grabKeyboardFocus();
+        if (overlay->isShowing())
+            overlay->grabKeyboardFocus();
         stack.push_back (std::move (overlay));
         restackOverlays();
     }
@@ -104,7 +105,8 @@ private:
         auto& top = *stack.back();
         top.setBounds (getLocalBounds());
         top.toFront (true);
-        top.grabKeyboardFocus();
+        if (top.isShowing())
+            top.grabKeyboardFocus();
     }
 
     std::vector<std::unique_ptr<juce::Component>> stack;

@@ -76,7 +76,8 @@ void showPresetName (juce::Component* parent,
         wireDialog (*nameContent, nameContent->primaryButton, nameContent->cancelButton, *host, finish);
 
         auto& field = nameContent->textEditor;
-        field.grabKeyboardFocus();
+        if (field.isShowing())
+            field.grabKeyboardFocus();
         field.setCaretPosition (0);
         field.setHighlightedRegion ({ 0, field.getTotalNumChars() });
 
