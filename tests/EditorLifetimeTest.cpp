@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -28,6 +29,39 @@ struct StackRig : kol::test::ui::KolEditorRig
         editor().pushOverlay (std::move (overlay));
         return pointer;
     }
+};
+
+// What a small knob's text line shows each time it is repainted, taken as it asks to be
+// repainted: installed as its cached image, which the framework tells about every repaint.
+struct TextLineAtRepaint
+{
+    orlenk::ui::SmallKnobTextOverlay::State state;
+    float valueAlpha;
+    juce::String valueText;
+};
+
+class TextLineRecorder : public juce::CachedComponentImage
+{
+public:
+    TextLineRecorder (orlenk::ui::SmallKnobTextOverlay& overlayToWatch, std::vector<TextLineAtRepaint>& recordsToFill)
+        : overlay (overlayToWatch), records (recordsToFill)
+    {
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return record(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return record(); }
+    void releaseResources() override {}
+
+private:
+    bool record()
+    {
+        records.push_back ({ overlay.getState(), overlay.getValueAlpha(), overlay.getValueText() });
+        return true;
+    }
+
+    orlenk::ui::SmallKnobTextOverlay& overlay;
+    std::vector<TextLineAtRepaint>& records;
 };
 
 // Runs the work on another thread while the message loop keeps running here.
@@ -105,6 +139,43 @@ TEST (EditorOverlayStack, OtherThreadsCannotPushAndTheirDismissalsArePosted)
     EditorWindow::pump (50);
     EXPECT_EQ (overlay, nullptr);
     EXPECT_EQ (e.getOverlayCount(), 0);
+}
+
+TEST (EditorLifetime, ClosingOnTheMessageThreadPutsTheFilterKnobTextsBackToTheirNames)
+{
+    using State = orlenk::ui::SmallKnobTextOverlay::State;
+    kol::test::ui::KolEditorRig rig;
+    auto& e = rig.editor();
+    e.setExtraPanelVisible (true);
+    EditorWindow::pump (300);
+
+    // hpf let go (its value held), mix still held down, lpf at rest.
+    rig.window->drag (e.hpfKnob, { 0, -40 });
+    const auto mixCentre = rig.window->toWindow (e.mixKnob, e.mixKnob.getLocalBounds().getCentre());
+    rig.window->mouseDown (mixCentre);
+    rig.window->mouseDown (mixCentre + juce::Point<float> (0.0f, -20.0f)); // moved with the button held
+    ASSERT_EQ (e.hpfValueOverlay.getState(), State::released);
+    ASSERT_EQ (e.mixValueOverlay.getState(), State::active);
+    ASSERT_TRUE (e.mixValueOverlay.getValueText().endsWith ("%"));
+
+    const std::pair<orlenk::ui::SmallKnobTextOverlay*, const char*> lines[] {
+        { &e.hpfValueOverlay, "hpf" }, { &e.mixValueOverlay, "mix" }, { &e.lpfValueOverlay, "lpf" }
+    };
+    std::vector<TextLineAtRepaint> records[3];
+
+    for (size_t i = 0; i < 3; ++i)
+        lines[i].first->setCachedComponentImage (new TextLineRecorder (*lines[i].first, records[i]));
+
+    rig.window->close();
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (lines[i].second);
+        ASSERT_FALSE (records[i].empty()) << "not repainted during teardown";
+        EXPECT_EQ (records[i].back().state, State::idle);
+        EXPECT_EQ (records[i].back().valueAlpha, 0.0f);
+        EXPECT_TRUE (records[i].back().valueText.isEmpty());
+    }
 }
 
 TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)

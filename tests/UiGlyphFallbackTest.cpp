@@ -62,11 +62,8 @@ TEST (UiGlyphFallback, ScriptsTheEmbeddedFontsLackAreDrawnFromSystemFonts)
     {
         SCOPED_TRACE (c.script);
 
-        if (! anySystemFontCovers (c.text))
-        {
-            std::cout << "[ NOTE ] no installed font has " << c.script << " glyphs; that case is left out\n";
-            continue;
-        }
+        ASSERT_TRUE (anySystemFontCovers (c.text))
+            << "no installed font has " << c.script << " glyphs (scripts/install-deps.sh --tests installs them)";
 
         // As many characters no font has: the boxes a missing glyph would leave.
         juce::String boxes;

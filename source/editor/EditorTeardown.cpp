@@ -83,6 +83,11 @@ KolAudioProcessorEditor::~KolAudioProcessorEditor()
         if (menuHooks.closeSlotMenu)
             menuHooks.closeSlotMenu();
 
+        // On the message thread itself the filter knobs' text lines go back to their names.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            for (auto* overlay : { &hpfValueOverlay, &mixValueOverlay, &lpfValueOverlay })
+                overlay->resetToIdle();
+
         // The open boxes and any still fading out after a close.
         trackedCallouts.emplace_back (presetCallout);
         trackedCallouts.emplace_back (slotMenuCallout);

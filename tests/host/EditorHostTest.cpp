@@ -32,10 +32,11 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
 
         EditorWindow window (std::move (editor));
         EditorWindow::pump (300);
-        // The plug-in draws into its own embedded window: the screen shows it.
+        // The plug-in draws into its own embedded window, with its own copy of the framework: only
+        // the screen shows it (the X server on Linux, GDI on Windows).
         const auto before = window.screenPixels();
         ASSERT_TRUE (before.isValid());
-        EditorWindow::savePng (before, "editor-vst3-host");
+        EditorWindow::savePng (before, "editor-vst3-host-default");
 
         // The host bypasses the plug-in: the editor dims the pedal area.
         auto* bypass = kol::host::findParameter (*plugin, "bypassOn");
@@ -43,12 +44,23 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
         bypass->setValueNotifyingHost (1.0f);
         EditorWindow::pump (400);
         const auto after = window.screenPixels();
+        EditorWindow::savePng (after, "editor-vst3-host-bypassed");
         EXPECT_LT (after.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness() * 0.5f);
 
         // A click on the footswitch (the pedal's centre column, near its bottom) turns it off again.
         ASSERT_TRUE (kol::test::clickAtScreenPoint (window.component().localPointToGlobal (juce::Point<int> { 256, 368 })));
         EditorWindow::pump (200);
         EXPECT_LT (bypass->getValue(), 0.5f);
+
+        // A click on "+" at the right end of the top bar fades the extra panel in, with its white
+        // filter knobs over the pedal's right half.
+        const juce::Point<int> hpfKnobCentre { 304, 304 };
+        ASSERT_TRUE (kol::test::clickAtScreenPoint (window.component().localPointToGlobal (juce::Point<int> { 479, 32 })));
+        EditorWindow::pump (500);
+        const auto withPanel = window.screenPixels();
+        EditorWindow::savePng (withPanel, "editor-vst3-host-extra-panel");
+        EXPECT_LT (before.getPixelAt (hpfKnobCentre.x, hpfKnobCentre.y).getBrightness(), 0.5f);
+        EXPECT_GT (withPanel.getPixelAt (hpfKnobCentre.x, hpfKnobCentre.y).getBrightness(), 0.8f);
 
         plugin->editorBeingDeleted (dynamic_cast<juce::AudioProcessorEditor*> (&window.component()));
         window.close();

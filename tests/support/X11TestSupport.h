@@ -2,7 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// What real windows need under a bare X server, and what they show on it.
+// What real windows need under a bare X server, and what they show on it; on Windows the same
+// through GDI and the system's input queue (tests/windows/Win32TestSupport.cpp).
 namespace kol::test
 {
 // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that JUCE only
@@ -10,24 +11,25 @@ namespace kol::test
 // Creating them before JUCE opens its display lets real windows open under Xvfb. The connection
 // stays open for the whole process, so the server keeps them. It also installs a forgiving X error
 // handler, as JUCE does only in stand-alone applications: Xlib's default one ends the process on
-// an error such as a query about another test's window that has just closed. Does nothing off
-// Linux or without a display.
+// an error such as a query about another test's window that has just closed. Does nothing on
+// other systems or without a display.
 void createWindowManagerAtoms();
 
 // The pixels the X server shows for a window, child windows included (a plug-in's embedded view
-// draws into one): what a user sees. An invalid image off Linux or without a display.
+// draws into one): what a user sees. An invalid image without a display, or on a system other
+// than Linux and Windows.
 juce::Image captureWindowPixels (void* nativeWindowHandle, int width, int height);
 
-// A real click at a screen point through the XTEST extension: the X server delivers it to
-// whatever window lies there, as for a user's mouse. Button 1 is the left, 3 the right one. False
-// when it could not be sent.
+// A real click at a screen point through the XTEST extension (SendInput on Windows): the system
+// delivers it to whatever window lies there, as for a user's mouse. Button 1 is the left, 3 the
+// right one. False when it could not be sent.
 bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button = 1);
 
 // Moves the pointer there without a click.
 bool movePointerTo (juce::Point<int> screenPoint);
 
-// A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"). It
-// reaches the window that has the keyboard focus, or the one under the pointer. False when it
-// could not be sent.
+// A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"; on
+// Windows one-character names only). It reaches the window that has the keyboard focus, or the one
+// under the pointer. False when it could not be sent.
 bool pressKey (const char* keySymbolName);
 } // namespace kol::test

@@ -99,6 +99,14 @@ void SmallKnobTextOverlay::tick (juce::uint32 now)
     repaint();
 }
 
+void SmallKnobTextOverlay::resetToIdle()
+{
+    state = State::idle;
+    valueAlpha = 0.0f;
+    valueText.clear();
+    repaint();
+}
+
 void SmallKnobTextOverlay::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds();

@@ -39,6 +39,9 @@ public:
     void endInteraction (juce::uint32 now);
     void tick (juce::uint32 now);
 
+    // Back at rest at once: the name shown, no value text, no fade pending.
+    void resetToIdle();
+
     // The text that shows the knob's current value; empty without a knob.
     juce::String computeValueText() const;
 
