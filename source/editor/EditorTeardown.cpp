@@ -14,6 +14,24 @@ bool hasMessageThreadAccess()
 }
 } // namespace
 
+// A drag still held when the window closes ends here, so the host sees its gesture closed.
+void KolAudioProcessorEditor::endHeldDrags()
+{
+    for (juce::Slider* slider : { static_cast<juce::Slider*> (&driveKnob), static_cast<juce::Slider*> (&amountKnob),
+                                  static_cast<juce::Slider*> (&frequencyKnob), static_cast<juce::Slider*> (&inputSlider),
+                                  static_cast<juce::Slider*> (&outputSlider), static_cast<juce::Slider*> (&hpfKnob),
+                                  static_cast<juce::Slider*> (&mixKnob), static_cast<juce::Slider*> (&lpfKnob) })
+    {
+        if (slider->isMouseButtonDown())
+        {
+            auto source = juce::Desktop::getInstance().getMainMouseSource();
+            const auto now = juce::Time::getCurrentTime();
+            slider->juce::Slider::mouseUp (juce::MouseEvent (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slider, slider,
+                                                             now, {}, now, 1, true));
+        }
+    }
+}
+
 void KolAudioProcessorEditor::releaseAttachments()
 {
     for (auto* attachment : { &driveAttachment, &amountAttachment, &frequencyAttachment, &inputAttachment,
@@ -75,6 +93,7 @@ KolAudioProcessorEditor::~KolAudioProcessorEditor()
         cancelPendingUpdate();
         panelAnimator.cancelAllAnimations (true);
         clearControlCallbacks();
+        endHeldDrags();
         releaseAttachments();
 
         if (menuHooks.closePresetMenu)

@@ -243,6 +243,7 @@ private:
 
     void postDismissal (juce::Component* overlay);
     void showBypassDim (bool bypassed);
+    void endHeldDrags();
     void releaseAttachments();
     void clearControlCallbacks();
     void openLink (const juce::String& path) const;
