@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Regenerates the images and the kerned fonts and compares them with the committed files.
+"""Regenerates the images and the prepared fonts and compares them with the committed files.
 
     /usr/bin/python3 tests/generated_resources.py WORK_DIR
 
@@ -36,7 +36,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     images, fonts = work / "images", work / "fonts"
     subprocess.run([sys.executable, str(ROOT / "tools/images/make_images.py"), "--out", str(images)], check=True)
-    subprocess.run([sys.executable, str(ROOT / "tools/fonts/add_kern_table.py"), "--out", str(fonts)], check=True)
+    subprocess.run([sys.executable, str(ROOT / "tools/fonts/prepare_fonts.py"), "--out", str(fonts)], check=True)
 
     checks = [(p, ROOT / "resources/images" / p.name, differing_pixels) for p in sorted(images.glob("*.png"))]
     checks += [(p, ROOT / "resources/fonts" / p.name, differing_bytes) for p in sorted(fonts.glob("*.ttf"))]
@@ -49,7 +49,7 @@ def main():
         print(f"expected five images and four fonts, made {len(checks)} files")
         failures += 1
     if failures:
-        print("Regenerate with tools/images/make_images.py and tools/fonts/add_kern_table.py and commit the results.")
+        print("Regenerate with tools/images/make_images.py and tools/fonts/prepare_fonts.py and commit the results.")
     return 1 if failures else 0
 
 

@@ -1,19 +1,27 @@
 #!/usr/bin/python3
-"""Adds a `kern` table to the embedded fonts, made from their own GPOS pair kerning.
+"""Prepares the embedded fonts for JUCE 7's text code on Linux and Windows.
 
-    /usr/bin/python3 tools/fonts/add_kern_table.py [--source DIR] [--out DIR]
+    /usr/bin/python3 tools/fonts/prepare_fonts.py [--source DIR] [--out DIR]
 
-JUCE 7 kerns text through FreeType (Linux) and GDI (Windows), which read only the old `kern`
-table, while these fonts carry their kerning in GPOS. For every pair of the characters below this
-script resolves the GPOS `kern` feature of the Latin script (lookups in list order, their values
+Kerning: JUCE 7 kerns text through FreeType (Linux) and GDI (Windows), which read only the old
+`kern` table, while these fonts carry their kerning in GPOS. For every pair of the characters below
+this script resolves the GPOS `kern` feature of the Latin script (lookups in list order, their values
 added; within a lookup the first subtable that covers the pair decides) and writes the non-zero
-results as one format 0 subtable. Every other table is copied byte for byte, so running the script
-again on its own output gives the same files. Needs Debian's python3-fonttools.
+results as one format 0 subtable.
+
+Height: JUCE scales a font's outlines by the font's ascent plus descent, which FreeType reads from
+`hhea` and GDI from the OS/2 usWinAscent and usWinDescent. Montserrat's Windows pair is larger
+(1109 + 453 against 968 + 251 units), so its text came out at 0.78 of its Linux size on Windows. The
+script sets usWinAscent and usWinDescent to the `hhea` ascender and descender.
+
+Every other byte is copied unchanged, so running the script again on its own output gives the same
+files. Needs Debian's python3-fonttools.
 """
 
 import argparse
 import io
 import pathlib
+import struct
 import sys
 
 from fontTools.ttLib import TTFont
@@ -122,13 +130,32 @@ def build_kern_table(font_bytes):
     return kern.compile(font), len(pairs)
 
 
-def add_kern_table(font_bytes):
-    """The font with its `kern` table (re)built; every other table keeps its bytes."""
+# Offset of usWinAscent, followed by usWinDescent, in every version of the OS/2 table.
+WIN_ASCENT_OFFSET = 74
+
+
+def os2_with_hhea_height(font):
+    """The raw OS/2 table with usWinAscent and usWinDescent set to the `hhea` ascender and descender."""
+    hhea = font["hhea"]
+    data = bytearray(font.reader["OS/2"])
+    struct.pack_into(">HH", data, WIN_ASCENT_OFFSET, hhea.ascent, -hhea.descent)
+    return bytes(data)
+
+
+def raw_table(tag, data):
+    table = DefaultTable(tag)
+    table.data = data
+    return table
+
+
+def prepare_font(font_bytes):
+    """The font with its `kern` table (re)built and its Windows height made the `hhea` one; every
+    other table keeps its bytes."""
     data, count = build_kern_table(font_bytes)
     font = TTFont(io.BytesIO(font_bytes), lazy=True, recalcBBoxes=False, recalcTimestamp=False)
-    table = DefaultTable("kern")
-    table.data = data
-    font["kern"] = table
+    os2 = os2_with_hhea_height(font)
+    font["kern"] = raw_table("kern", data)
+    font["OS/2"] = raw_table("OS/2", os2)
     out = io.BytesIO()
     font.save(out)
     return out.getvalue(), count
@@ -141,9 +168,9 @@ def main():
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
     for name in FONTS:
-        kerned, count = add_kern_table((args.source / name).read_bytes())
-        (args.out / name).write_bytes(kerned)
-        print(name, count, "pairs", len(kerned), "bytes")
+        prepared, count = prepare_font((args.source / name).read_bytes())
+        (args.out / name).write_bytes(prepared)
+        print(name, count, "kerning pairs", len(prepared), "bytes")
 
 
 if __name__ == "__main__":
