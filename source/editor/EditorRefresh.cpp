@@ -16,9 +16,16 @@ void KolAudioProcessorEditor::timerCallback()
     tickAnimations (now);
     syncFromParameters();
 
-    if (elapsedMs (now, lastMeterTickMs) < (juce::uint32) timerIntervalMs)
-        return;
+    if (elapsedMs (now, lastMeterTickMs) >= (juce::uint32) timerIntervalMs)
+        stepMeters (now);
 
+    // Where the display's vertical blank does not arrive, what this tick changed is painted now.
+    repaintFallback.tick (now);
+}
+
+// At most every 16 ms: the meters' source, the bus layout, the meters' steps.
+void KolAudioProcessorEditor::stepMeters (juce::uint32 now)
+{
     lastMeterTickMs = now;
     metersActive = audioProcessor.isAudioActive();
 

@@ -3,6 +3,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/EditorSlotMenu.h"
 #include "editor/PresetBarController.h"
+#include "platform/RepaintFallback.h"
 #include "processor/params/ParameterIds.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EphemeralOverlay.h"
@@ -80,6 +81,7 @@ public:
     //==============================================================================
     // Refresh cycle.
     void tickAnimations (juce::uint32 now);
+    void stepMeters (juce::uint32 now);
     void syncFromParameters();
     void refreshEditorState();
 
@@ -271,6 +273,7 @@ private:
     bool metersActive = true;
     int inputChannelCount = -1, outputChannelCount = -1;
     juce::uint32 lastMeterTickMs = 0;
+    kol::platform::RepaintFallback repaintFallback { *this };
 
     juce::Image backgroundImage, ledOnImage, footswitchImage;
 

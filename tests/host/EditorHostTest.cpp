@@ -47,10 +47,13 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
         EditorWindow::savePng (after, "editor-vst3-host-bypassed");
         EXPECT_LT (after.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness() * 0.5f);
 
-        // A click on the footswitch (the pedal's centre column, near its bottom) turns it off again.
+        // A click on the footswitch (the pedal's centre column, near its bottom) turns it off again,
+        // and the dim fades out on screen: the editor repaints by itself, nothing forces it.
         ASSERT_TRUE (kol::test::clickAtScreenPoint (window.component().localPointToGlobal (juce::Point<int> { 256, 368 })));
-        EditorWindow::pump (200);
+        EditorWindow::pump (400);
         EXPECT_LT (bypass->getValue(), 0.5f);
+        const auto undimmed = window.screenPixels();
+        EXPECT_NEAR (undimmed.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness(), 0.05f);
 
         // A click on "+" at the right end of the top bar fades the extra panel in, with its white
         // filter knobs over the pedal's right half.

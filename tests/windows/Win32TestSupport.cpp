@@ -27,11 +27,8 @@ juce::Image captureWindowPixels (void* nativeWindowHandle, int width, int height
     if (window == nullptr || width <= 0 || height <= 0)
         return {};
 
-    // JUCE 7 on Windows hands its repaints to the window only on a display's vertical blank, which
-    // Wine's DXGI never reports: the window is asked to paint all it shows now, child windows (a
-    // plug-in's embedded view) included, and its own surface is read, as the screen gets it.
-    RedrawWindow (window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-
+    // The window's surface as the screen gets it, child windows (a plug-in's embedded view)
+    // included. Nothing is repainted for the capture: the window shows only what it painted itself.
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
