@@ -89,10 +89,11 @@ public:
         int numBandPass = 0, numCutoffs = 0;
     };
 
-    // Working buffers of one slice, both channels interleaved: the clean signal and the pedal signal.
+    // Working buffers of one slice, both channels interleaved: the sanitised input, the clean signal and
+    // the pedal signal.
     struct SliceBuffers
     {
-        std::array<float, 2 * sliceSize> clean, pedal;
+        std::array<float, 2 * sliceSize> dry, clean, pedal;
     };
 
 private:

@@ -1,8 +1,11 @@
 #pragma once
 
 // The sample loops of the signal chain, run stage by stage over one slice: input and pedal filters,
-// saturator, output side with delay, limiter and mix. Each stage keeps the per-sample order of the
-// chain for every channel; splitting the work into stages only lets the processor overlap samples.
+// saturator, output side with delay, limiter and mix. Both channels of a frame travel together in the
+// lanes of one StereoPair (a mono signal in the left lane), through the same operations in the same
+// order as the chain computes them for each channel; splitting the work into stages only lets the
+// processor overlap samples. Choices that hold for a whole slice (filters in or out, limiter active)
+// are made once per slice, outside the loops.
 
 #include "processor/dsp/Saturator.h"
 #include "processor/dsp/SignalChain.h"
@@ -24,12 +27,35 @@ forcedinline float finiteOrZero (float x) noexcept
     return std::isfinite (x) ? x : 0.0f;
 }
 
-forcedinline void notePeak (float& peak, float value) noexcept
+// The largest finite magnitude among frames begin..end of an interleaved buffer, per lane, on top of
+// the given peak.
+forcedinline StereoPair finitePeakOf (const float* frames, int begin, int end, StereoPair peak) noexcept
 {
-    const auto magnitude = std::abs (value);
+    for (int i = begin; i < end; ++i)
+        peak = maxOf (peak, finiteMagnitude (loadPair (frames + 2 * i)));
 
-    if (std::isfinite (magnitude))
-        peak = std::max (peak, magnitude);
+    return peak;
+}
+
+// A running peak taken with maxIgnoringNaN() is exact unless an infinite magnitude came by.
+forcedinline bool peakIsFinite (StereoPair peak) noexcept
+{
+    return std::isfinite (leftOf (peak)) && std::isfinite (rightOf (peak));
+}
+
+template <int numChannels>
+forcedinline StereoPair loadFrame (float* const* io, int i) noexcept
+{
+    return pairOf (io[0][i], numChannels == 2 ? io[1][i] : 0.0f);
+}
+
+template <int numChannels>
+forcedinline void storeFrame (float* const* io, int i, StereoPair frame) noexcept
+{
+    io[0][i] = leftOf (frame);
+
+    if constexpr (numChannels == 2)
+        io[1][i] = rightOf (frame);
 }
 
 // The fast path's values: the same for every sample.
@@ -84,45 +110,54 @@ forcedinline StereoPair applyFilterPair (HighPass& highPass, LowPass& lowPass, S
     return v + ((lp - a) * lowPassOn + a - v) * weight;
 }
 
-// Input gain, filters before the pedal and the filter bank, for samples begin..end of the slice.
-// The sanitised input is written back, for the dry part of the mix. Two passes: the filters before the
-// pedal, then the filter bank; each keeps its filter states in registers.
-template <int numChannels, typename View>
+// Whether a filter pair runs, per sample on the per-sample path; on the fast path the slice's choice.
+template <typename View, bool steadyChoice>
+forcedinline bool filtersRun (float weight) noexcept
+{
+    if constexpr (View::perSample)
+        return weight > weightThreshold;
+    else
+        return steadyChoice;
+}
+
+// Sanitised input (kept for the dry part of the mix), input gain and its peak, the clean copy and the
+// filters before the pedal, for samples begin..end of the slice.
+template <int numChannels, bool preFilters, typename View>
 forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBuffers& buffers, int begin, int end,
                               const View& view, StereoPair& inputPeak) noexcept
 {
+    StateVariablePair<FilterResponse::highPass> preHighPass (core.preHighPass);
+    StateVariablePair<FilterResponse::lowPass> preLowPass (core.preLowPass);
+    auto peak = inputPeak;
+
+    for (int i = begin; i < end; ++i)
     {
-        StateVariablePair<FilterResponse::highPass> preHighPass (core.preHighPass);
-        StateVariablePair<FilterResponse::lowPass> preLowPass (core.preLowPass);
-        auto peak = inputPeak;
+        const auto x = finiteOrZero (loadFrame<numChannels> (io, i));
+        storePair (buffers.dry.data() + 2 * i, x);
 
-        for (int i = begin; i < end; ++i)
-        {
-            const auto x = finiteOrZero (pairOf (io[0][i], numChannels == 2 ? io[1][i] : 0.0f));
-            io[0][i] = leftOf (x);
+        const auto s = x * splat (view.inputGain (i));
+        peak = maxIgnoringNaN (peak, magnitudeOf (s));
+        storePair (buffers.clean.data() + 2 * i, s);
 
-            if constexpr (numChannels == 2)
-                io[1][i] = rightOf (x);
+        auto v = s;
+        const auto preWeight = 1.0f - view.placement (i);
 
-            const auto s = x * splat (view.inputGain (i));
-            peak = maxOf (peak, finiteMagnitude (s));
-            storePair (buffers.clean.data() + 2 * i, s);
+        if (filtersRun<View, preFilters> (preWeight))
+            v = applyFilterPair (preHighPass, preLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
+                                 splat (preWeight));
 
-            auto v = s;
-            const auto preWeight = 1.0f - view.placement (i);
-
-            if (preWeight > weightThreshold)
-                v = applyFilterPair (preHighPass, preLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
-                                     splat (preWeight));
-
-            storePair (buffers.pedal.data() + 2 * i, v);
-        }
-
-        preHighPass.storeTo (core.preHighPass, numChannels);
-        preLowPass.storeTo (core.preLowPass, numChannels);
-        inputPeak = peak;
+        storePair (buffers.pedal.data() + 2 * i, v);
     }
 
+    preHighPass.storeTo (core.preHighPass, numChannels);
+    preLowPass.storeTo (core.preLowPass, numChannels);
+    inputPeak = peak;
+}
+
+// The filter bank with the drive gain, in place on the pedal signal.
+template <int numChannels>
+forcedinline void filterBankStage (Core& core, SignalChain::SliceBuffers& buffers, int begin, int end) noexcept
+{
     auto& bank = core.pedalFilters;
     StereoBiquadPair entryHighPass (bank.entryHighPass), driveHighPass (bank.driveHighPass),
         driveBandPass (bank.driveBandPass), topLowPass (bank.topLowPass);
@@ -154,14 +189,25 @@ forcedinline void saturatorStage (SignalChain::SliceBuffers& buffers, int numSam
         saturateInPlace (buffers.pedal.data(), 2 * numSamples, wide);
 }
 
-// Filters after the pedal, delay, polarity, sum with the clean signal and output gain.
-template <int numChannels, typename View>
-forcedinline void outputStage (Core& core, SignalChain::SliceBuffers& buffers, int begin, int end,
-                               const View& view) noexcept
+// The choices of the output stage that hold for a whole slice.
+template <bool postFiltersRun, bool limiterRuns, bool delayPaired>
+struct OutputChoices
+{
+    static constexpr bool postFilters = postFiltersRun, limiter = limiterRuns, pairedDelay = delayPaired;
+};
+
+// Filters after the pedal, delay, polarity, sum with the clean signal, output gain, limiter and the
+// dry/wet mix against the sanitised input, written to the channels.
+template <int numChannels, typename Choices, typename View>
+forcedinline void outputStage (Core& core, float* const* io, const SignalChain::SliceBuffers& buffers, int begin,
+                               int end, const View& view, StereoPair& outputPeak) noexcept
 {
     StateVariablePair<FilterResponse::highPass> postHighPass (core.postHighPass);
     StateVariablePair<FilterResponse::lowPass> postLowPass (core.postLowPass);
+    LimiterPair limiter (core.limiterGains, limiterThreshold, limiterCeiling);
     auto& delay = core.delay;
+    auto position = delay.alignedPosition();
+    auto peak = outputPeak;
 
     for (int i = begin; i < end; ++i)
     {
@@ -171,62 +217,52 @@ forcedinline void outputStage (Core& core, SignalChain::SliceBuffers& buffers, i
         auto v = loadPair (buffers.pedal.data() + 2 * i);
         const auto placement = view.placement (i);
 
-        if (placement > weightThreshold)
+        if (filtersRun<View, Choices::postFilters> (placement))
             v = applyFilterPair (postHighPass, postLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
                                  splat (placement));
 
-        delay.pushSample (0, leftOf (v));
-        auto delayed = delay.popSample (0);
-        auto delayedRight = 0.0f;
+        StereoPair delayed;
 
-        if constexpr (numChannels == 2)
+        if constexpr (Choices::pairedDelay)
         {
-            delay.pushSample (1, rightOf (v));
-            delayedRight = delay.popSample (1);
+            delayed = delay.pushAndPop (position, v, splat (delay.getFraction()));
+        }
+        else
+        {
+            delay.pushSample (0, leftOf (v));
+            const auto left = delay.popSample (0);
+            auto right = 0.0f;
+
+            if constexpr (numChannels == 2)
+            {
+                delay.pushSample (1, rightOf (v));
+                right = delay.popSample (1);
+            }
+
+            delayed = pairOf (left, right);
         }
 
-        const auto p = pairOf (delayed, delayedRight) * splat (view.polarity (i));
-        const auto y = loadPair (buffers.clean.data() + 2 * i) + splat (view.amount (i)) * p;
-        storePair (buffers.pedal.data() + 2 * i, y * splat (view.outputGain (i)));
+        const auto p = delayed * splat (view.polarity (i));
+        auto y = (loadPair (buffers.clean.data() + 2 * i) + splat (view.amount (i)) * p) * splat (view.outputGain (i));
+
+        if constexpr (Choices::limiter)
+            y = limiter.template process<numChannels == 2> (y, view.limiter (i));
+
+        const auto wet = view.wet (i);
+        const auto out = loadPair (buffers.dry.data() + 2 * i) * splat (1.0f - wet) + y * splat (wet);
+        peak = maxIgnoringNaN (peak, magnitudeOf (out));
+        storeFrame<numChannels> (io, i, out);
     }
+
+    if constexpr (Choices::pairedDelay)
+        delay.setAlignedPosition (position);
+
+    if constexpr (Choices::limiter)
+        limiter.storeTo (core.limiterGains, numChannels == 2);
 
     postHighPass.storeTo (core.postHighPass, numChannels);
     postLowPass.storeTo (core.postLowPass, numChannels);
-}
-
-// Limiter and dry/wet mix against the sanitised input; the result goes back to the buffer.
-template <int numChannels, typename View>
-forcedinline void mixStage (Core& core, float* const* io, const SignalChain::SliceBuffers& buffers, int numSamples,
-                            bool limiterActive, const View& view, BlockPeaks& peaks) noexcept
-{
-    constexpr bool stereo = numChannels == 2;
-    const auto threshold = limiterThreshold;
-    const auto ceiling = limiterCeiling;
-    auto leftPeak = peaks.outputLeft, rightPeak = peaks.outputRight;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto y0 = buffers.pedal[(size_t) (2 * i)];
-        auto y1 = stereo ? buffers.pedal[(size_t) (2 * i + 1)] : 0.0f;
-        applyOutputLimiter (limiterActive, core.limiterGains, y0, y1, stereo, view.limiter (i), threshold, ceiling);
-
-        const auto wet = view.wet (i);
-        const auto dry = 1.0f - wet;
-
-        const auto out0 = io[0][i] * dry + y0 * wet;
-        io[0][i] = out0;
-        notePeak (leftPeak, out0);
-
-        if constexpr (stereo)
-        {
-            const auto out1 = io[1][i] * dry + y1 * wet;
-            io[1][i] = out1;
-            notePeak (rightPeak, out1);
-        }
-    }
-
-    peaks.outputLeft = leftPeak;
-    peaks.outputRight = rightPeak;
+    outputPeak = peak;
 }
 
 forcedinline void applyBandPassChange (Core& core, const SignalChain::BandPassChange& change) noexcept
@@ -245,11 +281,40 @@ forcedinline void applyCutoffChange (HighPass& highPass, LowPass& lowPass, const
         lowPass.setCutoffFrequency (change.lowPassCutoff, change.lowPassCoefficients);
 }
 
+// Runs the output stage with the slice's choices made once.
+template <int numChannels, typename View>
+forcedinline void chooseOutputStage (Core& core, float* const* io, const SignalChain::SliceBuffers& buffers, int begin,
+                                     int end, const View& view, bool limiterActive, StereoPair& outputPeak) noexcept
+{
+    const auto run = [&] (auto choices)
+    {
+        outputStage<numChannels, decltype (choices)> (core, io, buffers, begin, end, view, outputPeak);
+    };
+
+    const auto postFilters = ! View::perSample && view.placement (0) > weightThreshold;
+    const auto paired = numChannels == 2 && core.delay.channelsAligned();
+
+    if (paired)
+    {
+        if (limiterActive)
+            postFilters ? run (OutputChoices<true, true, true> {}) : run (OutputChoices<false, true, true> {});
+        else
+            postFilters ? run (OutputChoices<true, false, true> {}) : run (OutputChoices<false, false, true> {});
+    }
+    else
+    {
+        if (limiterActive)
+            postFilters ? run (OutputChoices<true, true, false> {}) : run (OutputChoices<false, true, false> {});
+        else
+            postFilters ? run (OutputChoices<true, false, false> {}) : run (OutputChoices<false, false, false> {});
+    }
+}
+
 // One slice through all stages. With changes, the filter stages run in segments between them.
 template <int numChannels, typename View>
-void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalChain::SliceBuffers& buffers,
-               const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, bool wideSaturator,
-               BlockPeaks& peaks) noexcept
+forcedinline void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalChain::SliceBuffers& buffers,
+                            const SignalChain::SliceChanges* changes, const View& view, bool limiterActive,
+                            bool wideSaturator, BlockPeaks& peaks) noexcept
 {
     auto core = sharedCore;
     float* io[2] { channels[0], numChannels == 2 ? channels[1] : nullptr };
@@ -258,6 +323,7 @@ void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalC
     int bandPass = 0, cutoffs = 0;
     const auto numBandPass = changes != nullptr ? changes->numBandPass : 0;
     const auto numCutoffs = changes != nullptr ? changes->numCutoffs : 0;
+    const auto preFilters = ! View::perSample && 1.0f - view.placement (0) > weightThreshold;
 
     for (int begin = 0; begin < numSamples;)
     {
@@ -275,13 +341,22 @@ void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalC
         if (cutoffs < numCutoffs)
             end = std::min (end, changes->cutoffs[(size_t) cutoffs].sample);
 
-        inputStage<numChannels> (core, io, buffers, begin, end, view, inputPeak);
+        if (preFilters)
+            inputStage<numChannels, true> (core, io, buffers, begin, end, view, inputPeak);
+        else
+            inputStage<numChannels, false> (core, io, buffers, begin, end, view, inputPeak);
+
+        filterBankStage<numChannels> (core, buffers, begin, end);
         begin = end;
     }
+
+    if (! peakIsFinite (inputPeak))
+        inputPeak = finitePeakOf (buffers.clean.data(), 0, numSamples, splat (0.0f));
 
     peaks.input = std::max (peaks.input, std::max (leftOf (inputPeak), rightOf (inputPeak)));
     saturatorStage (buffers, numSamples, view, wideSaturator);
 
+    auto outputPeak = pairOf (peaks.outputLeft, peaks.outputRight);
     cutoffs = 0;
 
     for (int begin = 0; begin < numSamples;)
@@ -290,11 +365,24 @@ void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalC
             applyCutoffChange (core.postHighPass, core.postLowPass, changes->cutoffs[(size_t) cutoffs++]);
 
         const auto end = cutoffs < numCutoffs ? changes->cutoffs[(size_t) cutoffs].sample : numSamples;
-        outputStage<numChannels> (core, buffers, begin, end, view);
+        chooseOutputStage<numChannels> (core, io, buffers, begin, end, view, limiterActive, outputPeak);
         begin = end;
     }
 
-    mixStage<numChannels> (core, io, buffers, numSamples, limiterActive, view, peaks);
+    if (! peakIsFinite (outputPeak))
+    {
+        // Output peaks leave out infinite samples: measured again over the channels.
+        outputPeak = pairOf (peaks.outputLeft, peaks.outputRight);
+
+        for (int i = 0; i < numSamples; ++i)
+            outputPeak = maxOf (outputPeak, finiteMagnitude (loadFrame<numChannels> (io, i)));
+    }
+
+    peaks.outputLeft = leftOf (outputPeak);
+
+    if constexpr (numChannels == 2)
+        peaks.outputRight = rightOf (outputPeak);
+
     sharedCore = core;
 }
 } // namespace kol::dsp::stages

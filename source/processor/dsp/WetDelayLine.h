@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/dsp/StereoPair.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -11,6 +13,8 @@ namespace kol::dsp
 // Reading and writing side of a two-channel delay line with linear interpolation, behaving as
 // juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>: a sample is pushed
 // first and then read back at the current delay, so a delay of 0 returns the sample just pushed.
+// The two channels are stored interleaved, so that a stereo frame goes in and comes out in one move
+// while both channels' positions agree (they move together unless only one channel was processed).
 // It refers to storage owned by WetDelayLine and may be copied freely.
 class DelayTap
 {
@@ -28,32 +32,60 @@ public:
     void pushSample (int channel, float sample) noexcept
     {
         auto& position = writePosition[(std::size_t) channel];
-        buffer[channel * totalSize + position] = sample;
-        position = position == 0 ? totalSize - 1 : position - 1;
+        buffer[2 * position + channel] = sample;
+        position = stepBack (position);
     }
 
     float popSample (int channel) noexcept
     {
         auto& position = readPosition[(std::size_t) channel];
-        auto index1 = position + delayInt;
-        auto index2 = index1 + 1;
+        const auto index1 = readIndex (position);
+        const auto value1 = buffer[2 * index1 + channel];
+        const auto value2 = buffer[2 * nextIndex (index1) + channel];
 
-        if (index2 >= totalSize)
-        {
-            index1 %= totalSize;
-            index2 -= totalSize;
-        }
-
-        const auto* data = buffer + channel * totalSize;
-        const auto value1 = data[index1];
-        const auto value2 = data[index2];
-
-        position = position == 0 ? totalSize - 1 : position - 1;
+        position = stepBack (position);
         return value1 + delayFrac * (value2 - value1);
     }
 
+    // Whether both channels stand at the same place, so that pushAndPop() may be used.
+    bool channelsAligned() const noexcept
+    {
+        return writePosition[0] == writePosition[1] && readPosition[0] == readPosition[1];
+    }
+
+    // pushSample() then popSample() on both aligned channels at once. The position is kept by the
+    // caller (from alignedPosition(), back with setAlignedPosition()); fraction is the delay's
+    // fraction in both lanes.
+    int alignedPosition() const noexcept { return writePosition[0]; }
+
+    forcedinline StereoPair pushAndPop (int& position, StereoPair frame, StereoPair fraction) const noexcept
+    {
+        storePair (buffer + 2 * position, frame);
+
+        const auto index1 = readIndex (position);
+        const auto value1 = loadPair (buffer + 2 * index1);
+        const auto value2 = loadPair (buffer + 2 * nextIndex (index1));
+
+        position = stepBack (position);
+        return value1 + fraction * (value2 - value1);
+    }
+
+    void setAlignedPosition (int position) noexcept { writePosition = readPosition = { position, position }; }
+
+    float getFraction() const noexcept { return delayFrac; }
+
 private:
     friend class WetDelayLine;
+
+    int stepBack (int position) const noexcept { return position == 0 ? totalSize - 1 : position - 1; }
+
+    int readIndex (int position) const noexcept
+    {
+        const auto index = position + delayInt;
+        return index >= totalSize ? index - totalSize : index;
+    }
+
+    int nextIndex (int index) const noexcept { return index + 1 == totalSize ? 0 : index + 1; }
 
     float* buffer = nullptr;
     int totalSize = 4;
