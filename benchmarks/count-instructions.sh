@@ -40,6 +40,13 @@ count() {
     local frames instructions
     frames="$(sed -n 's/^Processed \([0-9]*\) stereo frames.*/\1/p' <<<"$log")"
     instructions="$(sed -n 's/^summary: \([0-9]*\).*/\1/p' "$out")"
+
+    if [[ -z $frames ]]; then
+        # valgrind stops a program at an instruction it cannot decode, before the run's last line.
+        echo "$name: the run did not finish under valgrind" >&2
+        exit 1
+    fi
+
     awk -v name="$name" -v ir="$instructions" -v frames="$frames" \
         'BEGIN { printf "%-10s %6.1f instructions per stereo frame (%d over %d frames)\n", name, ir / frames, ir, frames }'
 

@@ -2,6 +2,7 @@
 #include "processor/dsp/BandPassDesign.h"
 #include "processor/dsp/OutputLimiter.h"
 #include "processor/dsp/PedalFilterBank.h"
+#include "processor/dsp/Saturator.h"
 #include "support/AudioEngineTestSupport.h"
 #include "support/ReferenceChain.h"
 
@@ -22,6 +23,24 @@ void applySettings (KolAudioProcessor& processor, const Settings& settings)
 {
     for (const auto& [id, value] : settings.values)
         setPlainValue (processor, id, value);
+}
+
+// Every case once with the instructions the processor offers and, where those include AVX2, once more
+// on the baseline instruction set: (case, baseline).
+template <typename Case>
+std::vector<std::pair<Case, bool>> withEachInstructionSet (const std::vector<Case>& cases)
+{
+    std::vector<std::pair<Case, bool>> runs;
+
+    for (const auto& c : cases)
+    {
+        runs.emplace_back (c, false);
+
+        if (kol::dsp::wideSaturatorSupported())
+            runs.emplace_back (c, true);
+    }
+
+    return runs;
 }
 
 kol::dsp::ChainParameters parametersOf (KolAudioProcessor& processor)
@@ -63,12 +82,15 @@ TEST (SignalChain, SteadySettingsGiveExactlyThePlainReadingOfTheChain)
         { "bypassed", 2, { { "bypassOn", 1 }, { "inputGain", 30 }, { "outputGain", 30 } } },
     };
 
-    for (const auto& settings : cases)
+    for (const auto& [settings, baseline] : withEachInstructionSet (cases))
     {
-        SCOPED_TRACE (settings.name);
+        SCOPED_TRACE (juce::String (settings.name) + (baseline ? ", baseline instructions" : ""));
         KolAudioProcessor processor;
         applySettings (processor, settings);
         prepareProcessor (processor, settings.numChannels, 44100.0, 512);
+
+        if (baseline)
+            Access::chain (processor).useBaselineInstructions();
 
         auto input = makeSignal (settings.numChannels, 4096, 1.2f);
         auto processed = input;
@@ -103,11 +125,15 @@ TEST (SignalChain, RampsAndRedesignsGiveExactlyThePlainReadingOfTheChain)
     };
     const int blockSizes[] { 256, 100, 7, 256, 31, 200 };
 
-    for (const int numChannels : { 2, 1 })
+    for (const auto& [numChannels, baseline] : withEachInstructionSet (std::vector<int> { 2, 1 }))
     {
-        SCOPED_TRACE (numChannels);
+        SCOPED_TRACE (juce::String (numChannels) + (baseline ? " channels, baseline instructions" : " channels"));
         KolAudioProcessor processor;
         prepareProcessor (processor, numChannels, 48000.0, 256);
+
+        if (baseline)
+            Access::chain (processor).useBaselineInstructions();
+
         ReferenceChain reference (parametersOf (processor), 48000.0);
 
         auto input = makeSignal (numChannels, 48000, 1.1f, 9);

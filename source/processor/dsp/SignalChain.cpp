@@ -39,9 +39,51 @@ float delayInSamples (float delayMs, float sampleRate, int maxDelaySamples) noex
     return std::clamp (sampleRate * (delayMs * 0.001f), 0.0f, (float) maxDelaySamples);
 }
 
+// The slice loops are built twice: for the baseline instruction set and, where the processor has AVX2
+// (as the eight-lane saturator needs), for AVX2, whose three-operand instructions spare the register
+// copies. Both do the same single-precision operations in the same order, so their results are equal;
+// AVX2 alone brings no fused multiply-add.
+#if KOL_DSP_SSE2 && (defined(__GNUC__) || defined(__clang__))
+ #define KOL_DSP_AVX2_SLICES 1
+#else
+ #define KOL_DSP_AVX2_SLICES 0
+#endif
+
+template <int numChannels, typename View>
+void runSliceBaseline (SignalChain::Core& core, float* const* slice, int length, SignalChain::SliceBuffers& buffers,
+                       const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, bool avx2,
+                       BlockPeaks& peaks) noexcept
+{
+    stages::runSlice<numChannels> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
+}
+
+#if KOL_DSP_AVX2_SLICES
+template <int numChannels, typename View>
+__attribute__ ((target ("avx2"))) void runSliceAvx2 (SignalChain::Core& core, float* const* slice, int length,
+                                                     SignalChain::SliceBuffers& buffers,
+                                                     const SignalChain::SliceChanges* changes, const View& view,
+                                                     bool limiterActive, BlockPeaks& peaks) noexcept
+{
+    stages::runSlice<numChannels> (core, slice, length, buffers, changes, view, limiterActive, true, peaks);
+}
+#endif
+
+template <int numChannels, typename View>
+void runSliceFor (SignalChain::Core& core, float* const* slice, int length, SignalChain::SliceBuffers& buffers,
+                  const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, bool avx2,
+                  BlockPeaks& peaks) noexcept
+{
+#if KOL_DSP_AVX2_SLICES
+    if (avx2)
+        return runSliceAvx2<numChannels> (core, slice, length, buffers, changes, view, limiterActive, peaks);
+#endif
+
+    runSliceBaseline<numChannels> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
+}
+
 template <typename PrepareSlice>
 void runSlices (SignalChain::Core& core, float* const* channels, int numChannels, int numSamples,
-                SignalChain::SliceBuffers& buffers, bool limiterActive, bool wideSaturator, BlockPeaks& peaks,
+                SignalChain::SliceBuffers& buffers, bool limiterActive, bool avx2, BlockPeaks& peaks,
                 PrepareSlice&& prepareSlice) noexcept
 {
     for (int start = 0; start < numSamples; start += SignalChain::sliceSize)
@@ -51,9 +93,9 @@ void runSlices (SignalChain::Core& core, float* const* channels, int numChannels
         const auto [view, changes] = prepareSlice (length);
 
         if (numChannels == 2)
-            stages::runSlice<2> (core, slice, length, buffers, changes, view, limiterActive, wideSaturator, peaks);
+            runSliceFor<2> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
         else
-            stages::runSlice<1> (core, slice, length, buffers, changes, view, limiterActive, wideSaturator, peaks);
+            runSliceFor<1> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
     }
 }
 } // namespace
@@ -64,7 +106,7 @@ void SignalChain::prepare (const ChainParameters& p, double sampleRate)
     const auto fs = sampleRate;
     const auto fsf = (float) fs;
 
-    wideSaturator = wideSaturatorSupported();
+    avx2 = wideSaturatorSupported();
     dualMonoActive = p.channelMode == 1;
     settleSmoother (smoothers.dualMono, fs, rampSeconds::limiter, onOff (dualMonoActive));
 
@@ -282,7 +324,7 @@ void SignalChain::runFastPath (float* const* channels, int numChannels, int numS
     k.limiter.enable = smoothers.limiterOn.getCurrentValue();
 
     const stages::SteadyView view { k };
-    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, wideSaturator, peaks,
+    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, avx2, peaks,
                [&view] (int) { return std::pair { view, (const SliceChanges*) nullptr }; });
 }
 
@@ -290,7 +332,7 @@ void SignalChain::runPerSamplePath (float* const* channels, int numChannels, int
                                     BlockPeaks& peaks) noexcept
 {
     const stages::RampedView view { rampedControls };
-    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, wideSaturator, peaks,
+    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, avx2, peaks,
                [this, &view, &setup] (int length)
                {
                    advanceControls (length, setup);

@@ -27,6 +27,11 @@ public:
     void process (float* const* channels, int numChannels, int numSamples, double sampleRate,
                   const ChainParameters& parameters, BlockPeaks& peaks) noexcept;
 
+    // Keeps the slice loops and the saturator on the baseline instruction set until the next prepare(),
+    // also where the processor has AVX2 (the results are the same either way).
+    void useBaselineInstructions() noexcept { avx2 = false; }
+    bool usesAvx2() const noexcept { return avx2; }
+
     const ChainSmoothers& getSmoothers() const noexcept { return smoothers; }
     const PedalFilterBank& getPedalFilters() const noexcept { return core.pedalFilters; }
     const LimiterGains& getLimiterGains() const noexcept { return core.limiterGains; }
@@ -125,7 +130,7 @@ private:
     float releaseCoefficient = 0.0f;
     int lastLimiterMode = -1;
     bool dualMonoActive = false;
-    bool wideSaturator = false;
+    bool avx2 = false; // the processor runs AVX2: the slice loops and the saturator use it
 
     RampedControls rampedControls;
     SliceChanges sliceChanges;

@@ -281,32 +281,34 @@ forcedinline void applyCutoffChange (HighPass& highPass, LowPass& lowPass, const
         lowPass.setCutoffFrequency (change.lowPassCutoff, change.lowPassCoefficients);
 }
 
+template <int numChannels, bool postFilters, bool limiter, bool pairedDelay, typename View>
+forcedinline void outputStageWith (Core& core, float* const* io, const SignalChain::SliceBuffers& buffers, int begin,
+                                   int end, const View& view, StereoPair& outputPeak) noexcept
+{
+    outputStage<numChannels, OutputChoices<postFilters, limiter, pairedDelay>> (core, io, buffers, begin, end, view,
+                                                                                outputPeak);
+}
+
 // Runs the output stage with the slice's choices made once.
 template <int numChannels, typename View>
 forcedinline void chooseOutputStage (Core& core, float* const* io, const SignalChain::SliceBuffers& buffers, int begin,
                                      int end, const View& view, bool limiterActive, StereoPair& outputPeak) noexcept
 {
-    const auto run = [&] (auto choices)
-    {
-        outputStage<numChannels, decltype (choices)> (core, io, buffers, begin, end, view, outputPeak);
-    };
-
     const auto postFilters = ! View::perSample && view.placement (0) > weightThreshold;
     const auto paired = numChannels == 2 && core.delay.channelsAligned();
+    const auto choice = (postFilters ? 4 : 0) + (limiterActive ? 2 : 0) + (paired ? 1 : 0);
+    constexpr auto n = numChannels;
 
-    if (paired)
+    switch (choice)
     {
-        if (limiterActive)
-            postFilters ? run (OutputChoices<true, true, true> {}) : run (OutputChoices<false, true, true> {});
-        else
-            postFilters ? run (OutputChoices<true, false, true> {}) : run (OutputChoices<false, false, true> {});
-    }
-    else
-    {
-        if (limiterActive)
-            postFilters ? run (OutputChoices<true, true, false> {}) : run (OutputChoices<false, true, false> {});
-        else
-            postFilters ? run (OutputChoices<true, false, false> {}) : run (OutputChoices<false, false, false> {});
+        case 0: return outputStageWith<n, false, false, false> (core, io, buffers, begin, end, view, outputPeak);
+        case 1: return outputStageWith<n, false, false, true> (core, io, buffers, begin, end, view, outputPeak);
+        case 2: return outputStageWith<n, false, true, false> (core, io, buffers, begin, end, view, outputPeak);
+        case 3: return outputStageWith<n, false, true, true> (core, io, buffers, begin, end, view, outputPeak);
+        case 4: return outputStageWith<n, true, false, false> (core, io, buffers, begin, end, view, outputPeak);
+        case 5: return outputStageWith<n, true, false, true> (core, io, buffers, begin, end, view, outputPeak);
+        case 6: return outputStageWith<n, true, true, false> (core, io, buffers, begin, end, view, outputPeak);
+        default: return outputStageWith<n, true, true, true> (core, io, buffers, begin, end, view, outputPeak);
     }
 }
 

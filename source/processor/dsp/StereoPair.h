@@ -24,7 +24,8 @@ struct StereoPair
     __m128 v;
 };
 
-forcedinline StereoPair pairOf (float left, float right) noexcept { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
+// The upper two lanes repeat the pair: nothing reads them, and no instruction is spent on clearing them.
+forcedinline StereoPair pairOf (float left, float right) noexcept { return { _mm_setr_ps (left, right, left, right) }; }
 forcedinline StereoPair splat (float x) noexcept { return { _mm_set1_ps (x) }; }
 forcedinline float leftOf (StereoPair p) noexcept { return _mm_cvtss_f32 (p.v); }
 forcedinline float rightOf (StereoPair p) noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (p.v, p.v, _MM_SHUFFLE (1, 1, 1, 1))); }
