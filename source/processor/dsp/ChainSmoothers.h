@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace kol::dsp
 {
 // The framework's linear ramp, except that a new target approximately equal to the current one (apart
@@ -39,11 +41,17 @@ struct ChainSmoothers
 // Gives the smoother its ramp length and sets it to the value with no ramp running.
 void settleSmoother (LinearSmoother& smoother, double sampleRate, double seconds, float value) noexcept;
 
-// Advances one step and tells whether a running ramp ended with it.
-inline bool advanceAndNoteEnd (LinearSmoother& smoother, float& value) noexcept
+// Writes the smoother's next numSamples values (getNextValue() for each) into lane. Returns the sample
+// whose step ended a running ramp, or -1 when no ramp ended.
+inline int fillWithNextValues (LinearSmoother& smoother, float* lane, int numSamples) noexcept
 {
-    const auto wasRamping = smoother.isSmoothing();
-    value = smoother.getNextValue();
-    return wasRamping && ! smoother.isSmoothing();
+    int i = 0;
+
+    for (; i < numSamples && smoother.isSmoothing(); ++i)
+        lane[i] = smoother.getNextValue();
+
+    const auto ended = i > 0 && ! smoother.isSmoothing() ? i - 1 : -1;
+    std::fill (lane + i, lane + numSamples, smoother.getTargetValue());
+    return ended;
 }
 } // namespace kol::dsp

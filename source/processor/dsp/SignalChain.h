@@ -61,12 +61,13 @@ public:
         LimiterControls limiter;
     };
 
-    // Per-sample values of the per-sample path, one slice long.
+    // Per-sample values of the per-sample path, one slice long, and the ramps they are worked out from.
     struct RampedControls
     {
         using Lane = std::array<float, sliceSize>;
         Lane inputGain, outputGain, wet, placement, highPassOn, lowPassOn, amount, polarity, engaged, delay;
         Lane release, blend, enable;
+        Lane mix, frequency, drive, highPassCutoff, lowPassCutoff;
     };
 
     // A redesign of the band-pass (with its drive gain) before a sample of the slice.
@@ -113,6 +114,8 @@ private:
     void runFastPath (float* const* channels, int numChannels, int numSamples, const BlockSetup&, BlockPeaks&) noexcept;
     void runPerSamplePath (float* const* channels, int numChannels, int numSamples, const BlockSetup&, BlockPeaks&) noexcept;
     void advanceControls (int numSamples, const BlockSetup&) noexcept;
+    void noteBandPassChanges (int numSamples, float sampleRate, int frequencyRampEnd, int driveRampEnd) noexcept;
+    void noteCutoffChanges (int numSamples, int highPassRampEnd, int lowPassRampEnd) noexcept;
     void finishBlock (const BlockSetup&, int numSamples) noexcept;
     CutoffChange cutoffChangeFor (int sample, float highPassCutoff, float lowPassCutoff, bool force) noexcept;
 
