@@ -323,7 +323,7 @@ void SignalChain::runFastPath (float* const* channels, int numChannels, int numS
     k.limiter.blend = setup.stereo ? std::clamp (smoothers.dualMono.getCurrentValue(), 0.0f, 1.0f) : 1.0f;
     k.limiter.enable = smoothers.limiterOn.getCurrentValue();
 
-    const stages::SteadyView view { k };
+    const stages::SteadyView view (k);
     runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, avx2, peaks,
                [&view] (int) { return std::pair { view, (const SliceChanges*) nullptr }; });
 }

@@ -58,21 +58,33 @@ forcedinline void storeFrame (float* const* io, int i, StereoPair frame) noexcep
         io[1][i] = rightOf (frame);
 }
 
-// The fast path's values: the same for every sample.
+// The fast path's values: the same for every sample, each already in both lanes.
 struct SteadyView
 {
-    SignalChain::SteadyControls k; // a copy: the loops can keep the values in registers
+    explicit SteadyView (const SignalChain::SteadyControls& controls) noexcept
+        : k (controls), inputGainPair (splat (k.inputGain)), outputGainPair (splat (k.outputGain)),
+          wetPair (splat (k.wet)), dryPair (splat (1.0f - k.wet)), preWeightPair (splat (1.0f - k.placement)),
+          postWeightPair (splat (k.placement)), highPassOnPair (splat (k.highPassOn)), lowPassOnPair (splat (k.lowPassOn)),
+          amountPair (splat (k.amount)), polarityPair (splat (k.polarity))
+    {
+    }
+
+    SignalChain::SteadyControls k;
+    StereoPair inputGainPair, outputGainPair, wetPair, dryPair, preWeightPair, postWeightPair, highPassOnPair,
+        lowPassOnPair, amountPair, polarityPair;
 
     static constexpr bool perSample = false;
-    forcedinline float inputGain (int) const noexcept { return k.inputGain; }
-    forcedinline float outputGain (int) const noexcept { return k.outputGain; }
-    forcedinline float wet (int) const noexcept { return k.wet; }
     forcedinline float placement (int) const noexcept { return k.placement; }
-    forcedinline float highPassOn (int) const noexcept { return k.highPassOn; }
-    forcedinline float lowPassOn (int) const noexcept { return k.lowPassOn; }
-    forcedinline float amount (int) const noexcept { return k.amount; }
-    forcedinline float polarity (int) const noexcept { return k.polarity; }
-    forcedinline float engaged (int) const noexcept { return k.engaged; }
+    forcedinline StereoPair inputGain (int) const noexcept { return inputGainPair; }
+    forcedinline StereoPair outputGain (int) const noexcept { return outputGainPair; }
+    forcedinline StereoPair wet (int) const noexcept { return wetPair; }
+    forcedinline StereoPair dry (int) const noexcept { return dryPair; }
+    forcedinline StereoPair preWeight (int) const noexcept { return preWeightPair; }
+    forcedinline StereoPair postWeight (int) const noexcept { return postWeightPair; }
+    forcedinline StereoPair highPassOn (int) const noexcept { return highPassOnPair; }
+    forcedinline StereoPair lowPassOn (int) const noexcept { return lowPassOnPair; }
+    forcedinline StereoPair amount (int) const noexcept { return amountPair; }
+    forcedinline StereoPair polarity (int) const noexcept { return polarityPair; }
     forcedinline float delay (int) const noexcept { return 0.0f; }
     forcedinline LimiterControls limiter (int) const noexcept { return k.limiter; }
 };
@@ -83,15 +95,17 @@ struct RampedView
     const SignalChain::RampedControls& k;
 
     static constexpr bool perSample = true;
-    forcedinline float inputGain (int i) const noexcept { return k.inputGain[(size_t) i]; }
-    forcedinline float outputGain (int i) const noexcept { return k.outputGain[(size_t) i]; }
-    forcedinline float wet (int i) const noexcept { return k.wet[(size_t) i]; }
     forcedinline float placement (int i) const noexcept { return k.placement[(size_t) i]; }
-    forcedinline float highPassOn (int i) const noexcept { return k.highPassOn[(size_t) i]; }
-    forcedinline float lowPassOn (int i) const noexcept { return k.lowPassOn[(size_t) i]; }
-    forcedinline float amount (int i) const noexcept { return k.amount[(size_t) i]; }
-    forcedinline float polarity (int i) const noexcept { return k.polarity[(size_t) i]; }
-    forcedinline float engaged (int i) const noexcept { return k.engaged[(size_t) i]; }
+    forcedinline StereoPair inputGain (int i) const noexcept { return splat (k.inputGain[(size_t) i]); }
+    forcedinline StereoPair outputGain (int i) const noexcept { return splat (k.outputGain[(size_t) i]); }
+    forcedinline StereoPair wet (int i) const noexcept { return splat (k.wet[(size_t) i]); }
+    forcedinline StereoPair dry (int i) const noexcept { return splat (1.0f - k.wet[(size_t) i]); }
+    forcedinline StereoPair preWeight (int i) const noexcept { return splat (1.0f - k.placement[(size_t) i]); }
+    forcedinline StereoPair postWeight (int i) const noexcept { return splat (k.placement[(size_t) i]); }
+    forcedinline StereoPair highPassOn (int i) const noexcept { return splat (k.highPassOn[(size_t) i]); }
+    forcedinline StereoPair lowPassOn (int i) const noexcept { return splat (k.lowPassOn[(size_t) i]); }
+    forcedinline StereoPair amount (int i) const noexcept { return splat (k.amount[(size_t) i]); }
+    forcedinline StereoPair polarity (int i) const noexcept { return splat (k.polarity[(size_t) i]); }
     forcedinline float delay (int i) const noexcept { return k.delay[(size_t) i]; }
     forcedinline LimiterControls limiter (int i) const noexcept
     {
@@ -135,16 +149,14 @@ forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBu
         const auto x = finiteOrZero (loadFrame<numChannels> (io, i));
         storePair (buffers.dry.data() + 2 * i, x);
 
-        const auto s = x * splat (view.inputGain (i));
+        const auto s = x * view.inputGain (i);
         peak = maxIgnoringNaN (peak, magnitudeOf (s));
         storePair (buffers.clean.data() + 2 * i, s);
 
         auto v = s;
-        const auto preWeight = 1.0f - view.placement (i);
 
-        if (filtersRun<View, preFilters> (preWeight))
-            v = applyFilterPair (preHighPass, preLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
-                                 splat (preWeight));
+        if (filtersRun<View, preFilters> (1.0f - view.placement (i)))
+            v = applyFilterPair (preHighPass, preLowPass, v, view.highPassOn (i), view.lowPassOn (i), view.preWeight (i));
 
         storePair (buffers.pedal.data() + 2 * i, v);
     }
@@ -215,11 +227,9 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
             delay.setDelay (view.delay (i));
 
         auto v = loadPair (buffers.pedal.data() + 2 * i);
-        const auto placement = view.placement (i);
 
-        if (filtersRun<View, Choices::postFilters> (placement))
-            v = applyFilterPair (postHighPass, postLowPass, v, splat (view.highPassOn (i)), splat (view.lowPassOn (i)),
-                                 splat (placement));
+        if (filtersRun<View, Choices::postFilters> (view.placement (i)))
+            v = applyFilterPair (postHighPass, postLowPass, v, view.highPassOn (i), view.lowPassOn (i), view.postWeight (i));
 
         StereoPair delayed;
 
@@ -242,14 +252,13 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
             delayed = pairOf (left, right);
         }
 
-        const auto p = delayed * splat (view.polarity (i));
-        auto y = (loadPair (buffers.clean.data() + 2 * i) + splat (view.amount (i)) * p) * splat (view.outputGain (i));
+        const auto p = delayed * view.polarity (i);
+        auto y = (loadPair (buffers.clean.data() + 2 * i) + view.amount (i) * p) * view.outputGain (i);
 
         if constexpr (Choices::limiter)
             y = limiter.template process<numChannels == 2> (y, view.limiter (i));
 
-        const auto wet = view.wet (i);
-        const auto out = loadPair (buffers.dry.data() + 2 * i) * splat (1.0f - wet) + y * splat (wet);
+        const auto out = loadPair (buffers.dry.data() + 2 * i) * view.dry (i) + y * view.wet (i);
         peak = maxIgnoringNaN (peak, magnitudeOf (out));
         storeFrame<numChannels> (io, i, out);
     }
