@@ -67,6 +67,59 @@ public:
     }
 
 private:
+    friend class StaggeredBiquadPair;
+
     StereoPair b0, b1, b2, a1, a2, s0, s1;
 };
+
+#if KOL_DSP_SSE2
+// Two consecutive stages of a cascade at once, one frame apart, in the four lanes of one register: the
+// earlier stage in the lower two lanes, the later one in the upper two. Each lane does exactly the
+// arithmetic of StereoBiquadPair; the states come from two of them and go back with splitInto().
+class StaggeredBiquadPair
+{
+public:
+    StaggeredBiquadPair (const StereoBiquadPair& earlier, const StereoBiquadPair& later) noexcept
+        : b0 (lowerAndUpper (earlier.b0, later.b0)), b1 (lowerAndUpper (earlier.b1, later.b1)),
+          b2 (lowerAndUpper (earlier.b2, later.b2)), a1 (lowerAndUpper (earlier.a1, later.a1)),
+          a2 (lowerAndUpper (earlier.a2, later.a2)), s0 (lowerAndUpper (earlier.s0, later.s0)),
+          s1 (lowerAndUpper (earlier.s1, later.s1))
+    {
+    }
+
+    forcedinline StereoPair processSample (StereoPair input) noexcept
+    {
+        const auto output = b0 * input + s0;
+        s0 = b1 * input - a1 * output + s1;
+        s1 = b2 * input - a2 * output;
+        return output;
+    }
+
+    void splitInto (StereoBiquadPair& earlier, StereoBiquadPair& later) const noexcept
+    {
+        earlier.s0 = s0;
+        earlier.s1 = s1;
+        later.s0 = upperOf (s0);
+        later.s1 = upperOf (s1);
+    }
+
+    // The lower pair of one value followed by the lower pair of another.
+    static forcedinline StereoPair lowerAndUpper (StereoPair lower, StereoPair upper) noexcept
+    {
+        return { _mm_movelh_ps (lower.v, upper.v) };
+    }
+
+    // The upper pair, moved down.
+    static forcedinline StereoPair upperOf (StereoPair p) noexcept { return { _mm_movehl_ps (p.v, p.v) }; }
+
+    // The upper pair of one value followed by the lower pair of another.
+    static forcedinline StereoPair upperAndLower (StereoPair upper, StereoPair lower) noexcept
+    {
+        return { _mm_shuffle_ps (upper.v, lower.v, _MM_SHUFFLE (1, 0, 3, 2)) };
+    }
+
+private:
+    StereoPair b0, b1, b2, a1, a2, s0, s1;
+};
+#endif
 } // namespace kol::dsp

@@ -174,15 +174,47 @@ forcedinline void filterBankStage (Core& core, SignalChain::SliceBuffers& buffer
     StereoBiquadPair entryHighPass (bank.entryHighPass), driveHighPass (bank.driveHighPass),
         driveBandPass (bank.driveBandPass), topLowPass (bank.topLowPass);
     const auto driveGain = splat (core.driveGain);
+    auto* const pedal = buffers.pedal.data();
+    auto i = begin;
 
-    for (int i = begin; i < end; ++i)
+#if KOL_DSP_SSE2
+    if (end - begin >= 3)
     {
-        auto v = loadPair (buffers.pedal.data() + 2 * i);
+        // Two registers run the four stages, each on two of them a frame apart: at step t the entry and
+        // drive high-pass work on frames t and t - 1, the band-pass and top low-pass on t - 1 and t - 2.
+        // The first two frames fill the cascade stage by stage, the last two drain it.
+        using Staggered = StaggeredBiquadPair;
+        const auto entryFirst = entryHighPass.processSample (loadPair (pedal + 2 * begin));
+        auto entryOut = entryHighPass.processSample (loadPair (pedal + 2 * (begin + 1)));
+        auto bandPassOut = driveBandPass.processSample (driveHighPass.processSample (entryFirst * driveGain));
+
+        Staggered front (entryHighPass, driveHighPass), back (driveBandPass, topLowPass);
+        const auto frontGains = Staggered::lowerAndUpper (splat (1.0f), driveGain);
+
+        for (int t = begin + 2; t < end; ++t)
+        {
+            entryOut = front.processSample (Staggered::lowerAndUpper (loadPair (pedal + 2 * t), entryOut) * frontGains);
+            bandPassOut = back.processSample (Staggered::upperAndLower (entryOut, bandPassOut));
+            storePair (pedal + 2 * (t - 2), Staggered::upperOf (bandPassOut));
+        }
+
+        front.splitInto (entryHighPass, driveHighPass);
+        back.splitInto (driveBandPass, topLowPass);
+        const auto lastBandPassOut = driveBandPass.processSample (driveHighPass.processSample (entryOut * driveGain));
+        storePair (pedal + 2 * (end - 2), topLowPass.processSample (bandPassOut));
+        storePair (pedal + 2 * (end - 1), topLowPass.processSample (lastBandPassOut));
+        i = end;
+    }
+#endif
+
+    for (; i < end; ++i)
+    {
+        auto v = loadPair (pedal + 2 * i);
         v = entryHighPass.processSample (v);
         v = v * driveGain;
         v = driveHighPass.processSample (v);
         v = driveBandPass.processSample (v);
-        storePair (buffers.pedal.data() + 2 * i, topLowPass.processSample (v));
+        storePair (pedal + 2 * i, topLowPass.processSample (v));
     }
 
     entryHighPass.storeTo (bank.entryHighPass, numChannels);
