@@ -80,10 +80,9 @@ class StaggeredBiquadPair
 {
 public:
     StaggeredBiquadPair (const StereoBiquadPair& earlier, const StereoBiquadPair& later) noexcept
-        : b0 (lowerAndUpper (earlier.b0, later.b0)), b1 (lowerAndUpper (earlier.b1, later.b1)),
-          b2 (lowerAndUpper (earlier.b2, later.b2)), a1 (lowerAndUpper (earlier.a1, later.a1)),
-          a2 (lowerAndUpper (earlier.a2, later.a2)), s0 (lowerAndUpper (earlier.s0, later.s0)),
-          s1 (lowerAndUpper (earlier.s1, later.s1))
+        : b0 (stacked (earlier.b0, later.b0)), b1 (stacked (earlier.b1, later.b1)), b2 (stacked (earlier.b2, later.b2)),
+          a1 (stacked (earlier.a1, later.a1)), a2 (stacked (earlier.a2, later.a2)), s0 (stacked (earlier.s0, later.s0)),
+          s1 (stacked (earlier.s1, later.s1))
     {
     }
 
@@ -99,23 +98,8 @@ public:
     {
         earlier.s0 = s0;
         earlier.s1 = s1;
-        later.s0 = upperOf (s0);
-        later.s1 = upperOf (s1);
-    }
-
-    // The lower pair of one value followed by the lower pair of another.
-    static forcedinline StereoPair lowerAndUpper (StereoPair lower, StereoPair upper) noexcept
-    {
-        return { _mm_movelh_ps (lower.v, upper.v) };
-    }
-
-    // The upper pair, moved down.
-    static forcedinline StereoPair upperOf (StereoPair p) noexcept { return { _mm_movehl_ps (p.v, p.v) }; }
-
-    // The upper pair of one value followed by the lower pair of another.
-    static forcedinline StereoPair upperAndLower (StereoPair upper, StereoPair lower) noexcept
-    {
-        return { _mm_shuffle_ps (upper.v, lower.v, _MM_SHUFFLE (1, 0, 3, 2)) };
+        later.s0 = upperPairOf (s0);
+        later.s1 = upperPairOf (s1);
     }
 
 private:

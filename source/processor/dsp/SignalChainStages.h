@@ -113,15 +113,26 @@ struct RampedView
     }
 };
 
+// The high-pass of a filter pair faded in by its weight, and the low-pass after it faded in by its
+// weight, the whole pair faded in by the pair's weight.
+forcedinline StereoPair blendHighPass (StereoPair v, StereoPair highPassed, StereoPair highPassOn) noexcept
+{
+    return v + (highPassed - v) * highPassOn;
+}
+
+forcedinline StereoPair blendLowPass (StereoPair v, StereoPair a, StereoPair lowPassed, StereoPair lowPassOn,
+                                      StereoPair weight) noexcept
+{
+    return v + ((lowPassed - a) * lowPassOn + a - v) * weight;
+}
+
 // One pair of filters before or after the pedal, faded in by their weights.
 template <typename HighPass, typename LowPass>
 forcedinline StereoPair applyFilterPair (HighPass& highPass, LowPass& lowPass, StereoPair v, StereoPair highPassOn,
                                          StereoPair lowPassOn, StereoPair weight) noexcept
 {
-    const auto hp = highPass.processSample (v);
-    const auto a = v + (hp - v) * highPassOn;
-    const auto lp = lowPass.processSample (a);
-    return v + ((lp - a) * lowPassOn + a - v) * weight;
+    const auto a = blendHighPass (v, highPass.processSample (v), highPassOn);
+    return blendLowPass (v, a, lowPass.processSample (a), lowPassOn, weight);
 }
 
 // Whether a filter pair runs, per sample on the per-sample path; on the fast path the slice's choice.
@@ -134,8 +145,22 @@ forcedinline bool filtersRun (float weight) noexcept
         return steadyChoice;
 }
 
-// Sanitised input (kept for the dry part of the mix), input gain and its peak, the clean copy and the
-// filters before the pedal, for samples begin..end of the slice.
+// Sanitised input (kept for the dry part of the mix), input gain and its peak, and the clean copy, of
+// sample i.
+template <int numChannels, typename View>
+forcedinline StereoPair takeInput (float* const* io, SignalChain::SliceBuffers& buffers, int i, const View& view,
+                                   StereoPair& peak) noexcept
+{
+    const auto x = finiteOrZero (loadFrame<numChannels> (io, i));
+    storePair (buffers.dry.data() + 2 * i, x);
+
+    const auto s = x * view.inputGain (i);
+    peak = maxIgnoringNaN (peak, magnitudeOf (s));
+    storePair (buffers.clean.data() + 2 * i, s);
+    return s;
+}
+
+// The input and the filters before the pedal, for samples begin..end of the slice.
 template <int numChannels, bool preFilters, typename View>
 forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBuffers& buffers, int begin, int end,
                               const View& view, StereoPair& inputPeak) noexcept
@@ -143,17 +168,43 @@ forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBu
     StateVariablePair<FilterResponse::highPass> preHighPass (core.preHighPass);
     StateVariablePair<FilterResponse::lowPass> preLowPass (core.preLowPass);
     auto peak = inputPeak;
+    auto i = begin;
 
-    for (int i = begin; i < end; ++i)
+#if KOL_DSP_SSE2
+    if constexpr (preFilters && ! View::perSample)
     {
-        const auto x = finiteOrZero (loadFrame<numChannels> (io, i));
-        storePair (buffers.dry.data() + 2 * i, x);
+        // The high-pass works on frame t while the low-pass works on frame t - 1, in one register. The
+        // first frame goes through the high-pass alone, the last through the low-pass alone.
+        const auto highPassOn = view.highPassOn (0), lowPassOn = view.lowPassOn (0), weight = view.preWeight (0);
+        auto previous = takeInput<numChannels> (io, buffers, begin, view, peak);
+        auto a = blendHighPass (previous, preHighPass.processSample (previous), highPassOn);
 
-        const auto s = x * view.inputGain (i);
-        peak = maxIgnoringNaN (peak, magnitudeOf (s));
-        storePair (buffers.clean.data() + 2 * i, s);
+        if (end - begin > 1)
+        {
+            StaggeredStateVariablePair both (preHighPass, preLowPass);
 
-        auto v = s;
+            for (int t = begin + 1; t < end; ++t)
+            {
+                const auto v = takeInput<numChannels> (io, buffers, t, view, peak);
+                const auto y = both.processSample (stacked (v, a));
+                storePair (buffers.pedal.data() + 2 * (t - 1),
+                           blendLowPass (previous, a, upperPairOf (y.lowPass), lowPassOn, weight));
+                a = blendHighPass (v, y.highPass, highPassOn);
+                previous = v;
+            }
+
+            both.splitInto (preHighPass, preLowPass);
+        }
+
+        storePair (buffers.pedal.data() + 2 * (end - 1),
+                   blendLowPass (previous, a, preLowPass.processSample (a), lowPassOn, weight));
+        i = end;
+    }
+#endif
+
+    for (; i < end; ++i)
+    {
+        auto v = takeInput<numChannels> (io, buffers, i, view, peak);
 
         if (filtersRun<View, preFilters> (1.0f - view.placement (i)))
             v = applyFilterPair (preHighPass, preLowPass, v, view.highPassOn (i), view.lowPassOn (i), view.preWeight (i));
@@ -183,19 +234,18 @@ forcedinline void filterBankStage (Core& core, SignalChain::SliceBuffers& buffer
         // Two registers run the four stages, each on two of them a frame apart: at step t the entry and
         // drive high-pass work on frames t and t - 1, the band-pass and top low-pass on t - 1 and t - 2.
         // The first two frames fill the cascade stage by stage, the last two drain it.
-        using Staggered = StaggeredBiquadPair;
         const auto entryFirst = entryHighPass.processSample (loadPair (pedal + 2 * begin));
         auto entryOut = entryHighPass.processSample (loadPair (pedal + 2 * (begin + 1)));
         auto bandPassOut = driveBandPass.processSample (driveHighPass.processSample (entryFirst * driveGain));
 
-        Staggered front (entryHighPass, driveHighPass), back (driveBandPass, topLowPass);
-        const auto frontGains = Staggered::lowerAndUpper (splat (1.0f), driveGain);
+        StaggeredBiquadPair front (entryHighPass, driveHighPass), back (driveBandPass, topLowPass);
+        const auto frontGains = stacked (splat (1.0f), driveGain);
 
         for (int t = begin + 2; t < end; ++t)
         {
-            entryOut = front.processSample (Staggered::lowerAndUpper (loadPair (pedal + 2 * t), entryOut) * frontGains);
-            bandPassOut = back.processSample (Staggered::upperAndLower (entryOut, bandPassOut));
-            storePair (pedal + 2 * (t - 2), Staggered::upperOf (bandPassOut));
+            entryOut = front.processSample (stacked (loadPair (pedal + 2 * t), entryOut) * frontGains);
+            bandPassOut = back.processSample (upperThenLower (entryOut, bandPassOut));
+            storePair (pedal + 2 * (t - 2), upperPairOf (bandPassOut));
         }
 
         front.splitInto (entryHighPass, driveHighPass);

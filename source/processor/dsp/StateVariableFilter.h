@@ -118,8 +118,55 @@ public:
     }
 
 private:
+    friend class StaggeredStateVariablePair;
+
     StereoPair g, h, gPlusR2, s1, s2;
 };
+
+#if KOL_DSP_SSE2
+// A high-pass followed by a low-pass, one frame apart, in the four lanes of one register: the high-pass
+// in the lower two lanes, the low-pass in the upper two. Each lane does exactly the arithmetic of
+// StateVariablePair; the states come from the two filters' pairs and go back with splitInto().
+class StaggeredStateVariablePair
+{
+public:
+    StaggeredStateVariablePair (const StateVariablePair<FilterResponse::highPass>& earlier,
+                                const StateVariablePair<FilterResponse::lowPass>& later) noexcept
+        : g (stacked (earlier.g, later.g)), h (stacked (earlier.h, later.h)),
+          gPlusR2 (stacked (earlier.gPlusR2, later.gPlusR2)), s1 (stacked (earlier.s1, later.s1)),
+          s2 (stacked (earlier.s2, later.s2))
+    {
+    }
+
+    struct Outputs
+    {
+        StereoPair highPass, lowPass; // each meaningful in its filter's lanes
+    };
+
+    forcedinline Outputs processSample (StereoPair input) noexcept
+    {
+        const auto yHP = h * (input - s1 * gPlusR2 - s2);
+        const auto yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+
+        const auto yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+        return { yHP, yLP };
+    }
+
+    void splitInto (StateVariablePair<FilterResponse::highPass>& earlier,
+                    StateVariablePair<FilterResponse::lowPass>& later) const noexcept
+    {
+        earlier.s1 = s1;
+        earlier.s2 = s2;
+        later.s1 = upperPairOf (s1);
+        later.s2 = upperPairOf (s2);
+    }
+
+private:
+    StereoPair g, h, gPlusR2, s1, s2;
+};
+#endif
 
 using HighPassFilter = StateVariableFilter<FilterResponse::highPass>;
 using LowPassFilter = StateVariableFilter<FilterResponse::lowPass>;

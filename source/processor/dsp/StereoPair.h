@@ -76,6 +76,17 @@ forcedinline StereoPair swapLanes (StereoPair p) noexcept { return { _mm_shuffle
 // The left value in both lanes.
 forcedinline StereoPair leftInBoth (StereoPair p) noexcept { return { _mm_shuffle_ps (p.v, p.v, _MM_SHUFFLE (0, 0, 0, 0)) }; }
 
+// Four lanes as two pairs, for work on two frames or two stages at once: the lower pair of one value
+// and the lower pair of another; the upper pair moved down; the upper pair of one value and the lower
+// pair of another.
+forcedinline StereoPair stacked (StereoPair lower, StereoPair upper) noexcept { return { _mm_movelh_ps (lower.v, upper.v) }; }
+forcedinline StereoPair upperPairOf (StereoPair p) noexcept { return { _mm_movehl_ps (p.v, p.v) }; }
+
+forcedinline StereoPair upperThenLower (StereoPair upper, StereoPair lower) noexcept
+{
+    return { _mm_shuffle_ps (upper.v, lower.v, _MM_SHUFFLE (1, 0, 3, 2)) };
+}
+
 // Two consecutive floats (left, right) of an interleaved buffer, in one move.
 forcedinline StereoPair loadPair (const float* frame) noexcept
 {
