@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kol::test;
 
 namespace
@@ -215,6 +217,62 @@ TEST (SignalChain, ANonFiniteInputSampleIsProcessedAsZero)
         {
             EXPECT_EQ (a.getSample (0, 100), 0.0f);
         }
+    }
+}
+
+TEST (SignalChain, PeaksLeaveOutSamplesThatOverflowToInfinity)
+{
+    // The largest float, lifted by 12 dB of input gain, is infinite from the input gain on (and so is
+    // that output sample; the filters' NaN follows). The peaks are those of the finite samples, input
+    // and output. Mono and stereo, on the fast and the per-sample path.
+    struct Case
+    {
+        const char* name;
+        int numChannels;
+        float drive;
+    };
+
+    const std::vector<Case> cases { { "stereo", 2, 18.0f }, { "mono", 1, 18.0f }, { "stereo, drive ramping", 2, 30.0f } };
+
+    for (const auto& [c, baseline] : withEachInstructionSet (cases))
+    {
+        SCOPED_TRACE (juce::String (c.name) + (baseline ? ", baseline instructions" : ""));
+        kol::dsp::ChainParameters parameters;
+        parameters.inputGainDb = 12.0f;
+
+        kol::dsp::SignalChain chain;
+        chain.prepare (parameters, 48000.0);
+
+        if (baseline)
+            chain.useBaselineInstructions();
+
+        parameters.driveDb = c.drive;
+        auto buffer = makeSignal (c.numChannels, 300, 0.25f);
+        buffer.setSample (0, 100, std::numeric_limits<float>::max());
+        const auto input = buffer;
+
+        kol::dsp::BlockPeaks peaks;
+        chain.process (buffer.getArrayOfWritePointers(), c.numChannels, buffer.getNumSamples(), 48000.0, parameters, peaks);
+
+        const auto gain = kol::params::decibelsToGainFactor (parameters.inputGainDb);
+        float inputPeak = 0.0f, outputPeaks[2] {};
+        int nonFiniteOutputs = 0;
+
+        for (int ch = 0; ch < c.numChannels; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto in = std::abs (input.getSample (ch, i) * gain);
+                const auto out = std::abs (buffer.getSample (ch, i));
+                inputPeak = std::isfinite (in) ? std::max (inputPeak, in) : inputPeak;
+                outputPeaks[ch] = std::isfinite (out) ? std::max (outputPeaks[ch], out) : outputPeaks[ch];
+                nonFiniteOutputs += std::isfinite (out) ? 0 : 1;
+            }
+
+        EXPECT_GT (nonFiniteOutputs, 0);
+        EXPECT_GT (inputPeak, 0.5f);
+        EXPECT_EQ (peaks.input, inputPeak);
+        EXPECT_EQ (peaks.outputLeft, outputPeaks[0]);
+        EXPECT_EQ (peaks.outputRight, outputPeaks[1]);
     }
 }
 
