@@ -14,7 +14,8 @@ namespace kol::dsp
 // juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>: a sample is pushed
 // first and then read back at the current delay, so a delay of 0 returns the sample just pushed.
 // The two channels are stored interleaved, so that a stereo frame goes in and comes out in one move
-// while both channels' positions agree (they move together unless only one channel was processed).
+// while both channels' positions agree (they move together unless only one channel was processed),
+// and twice over, the second copy right after the first, so that a read never wraps around.
 // It refers to storage owned by WetDelayLine and may be copied freely.
 class DelayTap
 {
@@ -33,15 +34,16 @@ public:
     {
         auto& position = writePosition[(std::size_t) channel];
         buffer[2 * position + channel] = sample;
+        buffer[2 * (position + totalSize) + channel] = sample;
         position = stepBack (position);
     }
 
     float popSample (int channel) noexcept
     {
         auto& position = readPosition[(std::size_t) channel];
-        const auto index1 = readIndex (position);
-        const auto value1 = buffer[2 * index1 + channel];
-        const auto value2 = buffer[2 * nextIndex (index1) + channel];
+        const auto* read = buffer + 2 * (position + delayInt) + channel;
+        const auto value1 = read[0];
+        const auto value2 = read[2];
 
         position = stepBack (position);
         return value1 + delayFrac * (value2 - value1);
@@ -61,10 +63,11 @@ public:
     forcedinline StereoPair pushAndPop (int& position, StereoPair frame, StereoPair fraction) const noexcept
     {
         storePair (buffer + 2 * position, frame);
+        storePair (buffer + 2 * (position + totalSize), frame);
 
-        const auto index1 = readIndex (position);
-        const auto value1 = loadPair (buffer + 2 * index1);
-        const auto value2 = loadPair (buffer + 2 * nextIndex (index1));
+        const auto* read = buffer + 2 * (position + delayInt);
+        const auto value1 = loadPair (read);
+        const auto value2 = loadPair (read + 2);
 
         position = stepBack (position);
         return value1 + fraction * (value2 - value1);
@@ -78,14 +81,6 @@ private:
     friend class WetDelayLine;
 
     int stepBack (int position) const noexcept { return position == 0 ? totalSize - 1 : position - 1; }
-
-    int readIndex (int position) const noexcept
-    {
-        const auto index = position + delayInt;
-        return index >= totalSize ? index - totalSize : index;
-    }
-
-    int nextIndex (int index) const noexcept { return index + 1 == totalSize ? 0 : index + 1; }
 
     float* buffer = nullptr;
     int totalSize = 4;
