@@ -16,6 +16,13 @@
 #include <algorithm>
 #include <cmath>
 
+// Two samples per pass of a hot loop: the loop's own counting and branching is spent half as often.
+#if defined(__GNUC__)
+ #define KOL_DSP_UNROLL_TWICE _Pragma ("GCC unroll 2")
+#else
+ #define KOL_DSP_UNROLL_TWICE
+#endif
+
 namespace kol::dsp::stages
 {
 using Core = SignalChain::Core;
@@ -183,6 +190,7 @@ forcedinline void inputStage (Core& core, float* const* io, SignalChain::SliceBu
         {
             StaggeredStateVariablePair both (preHighPass, preLowPass);
 
+            KOL_DSP_UNROLL_TWICE
             for (int t = begin + 1; t < end; ++t)
             {
                 const auto v = takeInput<numChannels> (io, buffers, t, view, peak);
@@ -241,6 +249,7 @@ forcedinline void filterBankStage (Core& core, SignalChain::SliceBuffers& buffer
         StaggeredBiquadPair front (entryHighPass, driveHighPass), back (driveBandPass, topLowPass);
         const auto frontGains = stacked (splat (1.0f), driveGain);
 
+        KOL_DSP_UNROLL_TWICE
         for (int t = begin + 2; t < end; ++t)
         {
             entryOut = front.processSample (stacked (loadPair (pedal + 2 * t), entryOut) * frontGains);
@@ -303,6 +312,7 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
     auto position = delay.alignedPosition();
     auto peak = outputPeak;
 
+    KOL_DSP_UNROLL_TWICE
     for (int i = begin; i < end; ++i)
     {
         if constexpr (View::perSample)
