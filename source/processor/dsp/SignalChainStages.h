@@ -254,7 +254,7 @@ forcedinline void filterBankStage (Core& core, SignalChain::SliceBuffers& buffer
         {
             entryOut = front.processSample (stacked (loadPair (pedal + 2 * t), entryOut) * frontGains);
             bandPassOut = back.processSample (upperThenLower (entryOut, bandPassOut));
-            storePair (pedal + 2 * (t - 2), upperPairOf (bandPassOut));
+            storeUpperPair (pedal + 2 * (t - 2), bandPassOut);
         }
 
         front.splitInto (entryHighPass, driveHighPass);
@@ -309,7 +309,7 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
     StateVariablePair<FilterResponse::lowPass> postLowPass (core.postLowPass);
     LimiterPair limiter (core.limiterGains, limiterThreshold, limiterCeiling);
     auto& delay = core.delay;
-    auto position = delay.alignedPosition();
+    auto* delayFrame = delay.alignedFrame();
     auto peak = outputPeak;
 
     KOL_DSP_UNROLL_TWICE
@@ -327,7 +327,7 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
 
         if constexpr (Choices::pairedDelay)
         {
-            delayed = delay.pushAndPop (position, v, splat (delay.getFraction()));
+            delayed = delay.pushAndPop (delayFrame, v, splat (delay.getFraction()));
         }
         else
         {
@@ -356,7 +356,7 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
     }
 
     if constexpr (Choices::pairedDelay)
-        delay.setAlignedPosition (position);
+        delay.setAlignedFrame (delayFrame);
 
     if constexpr (Choices::limiter)
         limiter.storeTo (core.limiterGains, numChannels == 2);

@@ -81,6 +81,7 @@ forcedinline StereoPair leftInBoth (StereoPair p) noexcept { return { _mm_shuffl
 // pair of another.
 forcedinline StereoPair stacked (StereoPair lower, StereoPair upper) noexcept { return { _mm_movelh_ps (lower.v, upper.v) }; }
 forcedinline StereoPair upperPairOf (StereoPair p) noexcept { return { _mm_movehl_ps (p.v, p.v) }; }
+forcedinline void storeUpperPair (float* frame, StereoPair p) noexcept { _mm_storeh_pi (reinterpret_cast<__m64*> (frame), p.v); }
 
 forcedinline StereoPair upperThenLower (StereoPair upper, StereoPair lower) noexcept
 {

@@ -55,25 +55,29 @@ public:
         return writePosition[0] == writePosition[1] && readPosition[0] == readPosition[1];
     }
 
-    // pushSample() then popSample() on both aligned channels at once. The position is kept by the
-    // caller (from alignedPosition(), back with setAlignedPosition()); fraction is the delay's
-    // fraction in both lanes.
-    int alignedPosition() const noexcept { return writePosition[0]; }
+    // pushSample() then popSample() on both aligned channels at once. The caller keeps the place, as a
+    // pointer to the frame to be written (from alignedFrame(), back with setAlignedFrame()); fraction
+    // is the delay's fraction in both lanes.
+    float* alignedFrame() const noexcept { return buffer + 2 * writePosition[0]; }
 
-    forcedinline StereoPair pushAndPop (int& position, StereoPair frame, StereoPair fraction) const noexcept
+    forcedinline StereoPair pushAndPop (float*& frameToWrite, StereoPair frame, StereoPair fraction) const noexcept
     {
-        storePair (buffer + 2 * position, frame);
-        storePair (buffer + 2 * (position + totalSize), frame);
+        storePair (frameToWrite, frame);
+        storePair (frameToWrite + 2 * totalSize, frame);
 
-        const auto* read = buffer + 2 * (position + delayInt);
+        const auto* read = frameToWrite + 2 * delayInt;
         const auto value1 = loadPair (read);
         const auto value2 = loadPair (read + 2);
 
-        position = stepBack (position);
+        frameToWrite = frameToWrite == buffer ? buffer + 2 * (totalSize - 1) : frameToWrite - 2;
         return value1 + fraction * (value2 - value1);
     }
 
-    void setAlignedPosition (int position) noexcept { writePosition = readPosition = { position, position }; }
+    void setAlignedFrame (const float* frameToWrite) noexcept
+    {
+        const auto position = (int) (frameToWrite - buffer) / 2;
+        writePosition = readPosition = { position, position };
+    }
 
     float getFraction() const noexcept { return delayFrac; }
 
