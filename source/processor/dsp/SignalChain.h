@@ -96,10 +96,11 @@ public:
     };
 
     // Working buffers of one slice, both channels interleaved: the sanitised input, the clean signal and
-    // the pedal signal.
+    // the pedal signal. The first two end in a spare frame, for reads of a frame with the next one.
     struct SliceBuffers
     {
-        std::array<float, 2 * sliceSize> dry, clean, pedal;
+        std::array<float, 2 * sliceSize + 2> dry {}, clean {};
+        std::array<float, 2 * sliceSize> pedal {};
     };
 
 private:

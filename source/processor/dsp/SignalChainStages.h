@@ -308,7 +308,7 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
     StateVariablePair<FilterResponse::highPass> postHighPass (core.postHighPass);
     StateVariablePair<FilterResponse::lowPass> postLowPass (core.postLowPass);
     LimiterPair limiter (core.limiterGains, limiterThreshold, limiterCeiling);
-    auto& delay = core.delay;
+    auto delay = core.delay; // a copy, which the stores to the channels cannot alias
     auto* delayFrame = delay.alignedFrame();
     auto peak = outputPeak;
 
@@ -345,18 +345,20 @@ forcedinline void outputStage (Core& core, float* const* io, const SignalChain::
         }
 
         const auto p = delayed * view.polarity (i);
-        auto y = (loadPair (buffers.clean.data() + 2 * i) + view.amount (i) * p) * view.outputGain (i);
+        auto y = (loadPairWithNext (buffers.clean.data() + 2 * i) + view.amount (i) * p) * view.outputGain (i);
 
         if constexpr (Choices::limiter)
             y = limiter.template process<numChannels == 2> (y, view.limiter (i));
 
-        const auto out = loadPair (buffers.dry.data() + 2 * i) * view.dry (i) + y * view.wet (i);
+        const auto out = loadPairWithNext (buffers.dry.data() + 2 * i) * view.dry (i) + y * view.wet (i);
         peak = maxIgnoringNaN (peak, magnitudeOf (out));
         storeFrame<numChannels> (io, i, out);
     }
 
     if constexpr (Choices::pairedDelay)
         delay.setAlignedFrame (delayFrame);
+
+    core.delay = delay;
 
     if constexpr (Choices::limiter)
         limiter.storeTo (core.limiterGains, numChannels == 2);
@@ -415,11 +417,10 @@ forcedinline void chooseOutputStage (Core& core, float* const* io, const SignalC
 
 // One slice through all stages. With changes, the filter stages run in segments between them.
 template <int numChannels, typename View>
-forcedinline void runSlice (Core& sharedCore, float* const* channels, int numSamples, SignalChain::SliceBuffers& buffers,
+forcedinline void runSlice (Core& core, float* const* channels, int numSamples, SignalChain::SliceBuffers& buffers,
                             const SignalChain::SliceChanges* changes, const View& view, bool limiterActive,
                             bool wideSaturator, BlockPeaks& peaks) noexcept
 {
-    auto core = sharedCore;
     float* io[2] { channels[0], numChannels == 2 ? channels[1] : nullptr };
     auto inputPeak = splat (0.0f);
 
@@ -485,7 +486,5 @@ forcedinline void runSlice (Core& sharedCore, float* const* channels, int numSam
 
     if constexpr (numChannels == 2)
         peaks.outputRight = rightOf (outputPeak);
-
-    sharedCore = core;
 }
 } // namespace kol::dsp::stages

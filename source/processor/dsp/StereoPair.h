@@ -94,6 +94,10 @@ forcedinline StereoPair loadPair (const float* frame) noexcept
     return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame))) };
 }
 
+// A pair and the two floats after it, which the upper lanes hold: an operand that needs no load of its
+// own. The buffer must have the two floats.
+forcedinline StereoPair loadPairWithNext (const float* frame) noexcept { return { _mm_loadu_ps (frame) }; }
+
 forcedinline void storePair (float* frame, StereoPair p) noexcept
 {
     _mm_storel_pi (reinterpret_cast<__m64*> (frame), p.v);
@@ -146,6 +150,7 @@ forcedinline StereoPair swapLanes (StereoPair p) noexcept { return { p.r, p.l };
 
 // Two consecutive floats (left, right) of an interleaved buffer.
 forcedinline StereoPair loadPair (const float* frame) noexcept { return pairOf (frame[0], frame[1]); }
+forcedinline StereoPair loadPairWithNext (const float* frame) noexcept { return loadPair (frame); }
 
 forcedinline void storePair (float* frame, StereoPair p) noexcept
 {
