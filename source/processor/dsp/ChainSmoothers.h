@@ -12,7 +12,16 @@ namespace kol::dsp
 class LinearSmoother : public juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
 {
 public:
-    void setTargetValue (float newValue) noexcept;
+    void setTargetValue (float newValue) noexcept
+    {
+        // The same target changes nothing, here as in the framework; checked first, as every block
+        // sets every target.
+        if (newValue != getTargetValue())
+            setDifferentTarget (newValue);
+    }
+
+private:
+    void setDifferentTarget (float newValue) noexcept;
 };
 
 // Ramp lengths in seconds. Some are decimal constants, others the same decimals first rounded to
