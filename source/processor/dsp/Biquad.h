@@ -38,6 +38,17 @@ private:
     std::array<std::array<float, 2>, 2> state {};
 };
 
+// One step of the transposed direct form II section on every lane, as juce::dsp::IIR::Filter<float>
+// takes it.
+forcedinline StereoPair biquadStep (StereoPair input, StereoPair b0, StereoPair b1, StereoPair b2, StereoPair a1,
+                                    StereoPair a2, StereoPair& s0, StereoPair& s1) noexcept
+{
+    const auto output = b0 * input + s0;
+    s0 = b1 * input - a1 * output + s1;
+    s1 = b2 * input - a2 * output;
+    return output;
+}
+
 // Both channels of a StereoBiquad at once, for a run of samples with fixed coefficients, with the
 // arithmetic of juce::dsp::IIR::Filter<float> (transposed direct form II); the state goes back with
 // storeTo().
@@ -52,10 +63,7 @@ public:
 
     forcedinline StereoPair processSample (StereoPair input) noexcept
     {
-        const auto output = b0 * input + s0;
-        s0 = b1 * input - a1 * output + s1;
-        s1 = b2 * input - a2 * output;
-        return output;
+        return biquadStep (input, b0, b1, b2, a1, a2, s0, s1);
     }
 
     void storeTo (StereoBiquad& f, int numChannels) const noexcept
@@ -88,10 +96,7 @@ public:
 
     forcedinline StereoPair processSample (StereoPair input) noexcept
     {
-        const auto output = b0 * input + s0;
-        s0 = b1 * input - a1 * output + s1;
-        s1 = b2 * input - a2 * output;
-        return output;
+        return biquadStep (input, b0, b1, b2, a1, a2, s0, s1);
     }
 
     void splitInto (StereoBiquadPair& earlier, StereoBiquadPair& later) const noexcept

@@ -351,18 +351,18 @@ void SignalChain::advanceControls (int numSamples, const BlockSetup& setup) noex
         return fillWithNextValues (smoother, lane.data(), numSamples);
     };
 
-    fill (smoothers.inputGain, lanes.inputGain);
-    fill (smoothers.outputGain, lanes.outputGain);
-    fill (smoothers.mix, lanes.mix);
-    fill (smoothers.engaged, lanes.engaged);
-    fill (smoothers.placement, lanes.placement);
-    fill (smoothers.polarity, lanes.polarity);
-    fill (smoothers.delay, lanes.delay);
-    fill (smoothers.amount, lanes.amount);
-    fill (smoothers.limiterOn, lanes.enable);
-    fill (smoothers.releaseCoefficient, lanes.release);
-    fill (smoothers.highPassOn, lanes.highPassOn);
-    fill (smoothers.lowPassOn, lanes.lowPassOn);
+    const std::pair<LinearSmoother*, RampedControls::Lane*> plainLanes[] {
+        { &smoothers.inputGain, &lanes.inputGain }, { &smoothers.outputGain, &lanes.outputGain },
+        { &smoothers.mix, &lanes.mix },             { &smoothers.engaged, &lanes.engaged },
+        { &smoothers.placement, &lanes.placement }, { &smoothers.polarity, &lanes.polarity },
+        { &smoothers.delay, &lanes.delay },         { &smoothers.amount, &lanes.amount },
+        { &smoothers.limiterOn, &lanes.enable },    { &smoothers.releaseCoefficient, &lanes.release },
+        { &smoothers.highPassOn, &lanes.highPassOn }, { &smoothers.lowPassOn, &lanes.lowPassOn },
+    };
+
+    for (const auto& [smoother, lane] : plainLanes)
+        fill (*smoother, *lane);
+
     const auto frequencyRampEnd = fill (smoothers.frequency, lanes.frequency);
     const auto driveRampEnd = fill (smoothers.drive, lanes.drive);
     const auto highPassRampEnd = fill (smoothers.highPassCutoff, lanes.highPassCutoff);

@@ -78,6 +78,25 @@ private:
     float resonance = 0.70710677f;
 };
 
+// One step of the TPT state-variable filter on every lane, as juce::dsp::StateVariableTPTFilter<float>
+// takes it: the high-pass and low-pass outputs, the states advanced.
+struct StateVariableOutputs
+{
+    StereoPair highPass, lowPass;
+};
+
+forcedinline StateVariableOutputs stateVariableStep (StereoPair input, StereoPair g, StereoPair h, StereoPair gPlusR2,
+                                                     StereoPair& s1, StereoPair& s2) noexcept
+{
+    const auto yHP = h * (input - s1 * gPlusR2 - s2);
+    const auto yBP = yHP * g + s1;
+    s1 = yHP * g + yBP;
+
+    const auto yLP = yBP * g + s2;
+    s2 = yBP * g + yLP;
+    return { yHP, yLP };
+}
+
 // Both channels of a StateVariableFilter at once, for a run of samples with fixed coefficients, with the
 // arithmetic of juce::dsp::StateVariableTPTFilter<float>; the state goes back with storeTo().
 template <FilterResponse response>
@@ -92,17 +111,12 @@ public:
 
     forcedinline StereoPair processSample (StereoPair input) noexcept
     {
-        const auto yHP = h * (input - s1 * gPlusR2 - s2);
-        const auto yBP = yHP * g + s1;
-        s1 = yHP * g + yBP;
-
-        const auto yLP = yBP * g + s2;
-        s2 = yBP * g + yLP;
+        const auto y = stateVariableStep (input, g, h, gPlusR2, s1, s2);
 
         if constexpr (response == FilterResponse::highPass)
-            return yHP;
+            return y.highPass;
         else
-            return yLP;
+            return y.lowPass;
     }
 
     void storeTo (StateVariableFilter<response>& f, int numChannels) const noexcept
@@ -138,20 +152,10 @@ public:
     {
     }
 
-    struct Outputs
+    // Each output is meaningful in its filter's lanes.
+    forcedinline StateVariableOutputs processSample (StereoPair input) noexcept
     {
-        StereoPair highPass, lowPass; // each meaningful in its filter's lanes
-    };
-
-    forcedinline Outputs processSample (StereoPair input) noexcept
-    {
-        const auto yHP = h * (input - s1 * gPlusR2 - s2);
-        const auto yBP = yHP * g + s1;
-        s1 = yHP * g + yBP;
-
-        const auto yLP = yBP * g + s2;
-        s2 = yBP * g + yLP;
-        return { yHP, yLP };
+        return stateVariableStep (input, g, h, gPlusR2, s1, s2);
     }
 
     void splitInto (StateVariablePair<FilterResponse::highPass>& earlier,
