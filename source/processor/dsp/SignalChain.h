@@ -30,7 +30,6 @@ public:
     // Keeps the slice loops and the saturator on the baseline instruction set until the next prepare(),
     // also where the processor has AVX2 (the results are the same either way).
     void useBaselineInstructions() noexcept { avx2 = false; }
-    bool usesAvx2() const noexcept { return avx2; }
 
     const ChainSmoothers& getSmoothers() const noexcept { return smoothers; }
     const PedalFilterBank& getPedalFilters() const noexcept { return core.pedalFilters; }
