@@ -2,10 +2,13 @@
 #include "processor/dsp/BandPassDesign.h"
 #include "processor/dsp/OutputLimiter.h"
 #include "processor/dsp/PedalFilterBank.h"
+#include "processor/dsp/Saturator.h"
 #include "support/AudioEngineTestSupport.h"
 #include "support/ReferenceChain.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace kol::test;
 
@@ -22,6 +25,24 @@ void applySettings (KolAudioProcessor& processor, const Settings& settings)
 {
     for (const auto& [id, value] : settings.values)
         setPlainValue (processor, id, value);
+}
+
+// Every case once with the instructions the processor offers and, where those include AVX2, once more
+// on the baseline instruction set: (case, baseline).
+template <typename Case>
+std::vector<std::pair<Case, bool>> withEachInstructionSet (const std::vector<Case>& cases)
+{
+    std::vector<std::pair<Case, bool>> runs;
+
+    for (const auto& c : cases)
+    {
+        runs.emplace_back (c, false);
+
+        if (kol::dsp::wideSaturatorSupported())
+            runs.emplace_back (c, true);
+    }
+
+    return runs;
 }
 
 kol::dsp::ChainParameters parametersOf (KolAudioProcessor& processor)
@@ -63,12 +84,15 @@ TEST (SignalChain, SteadySettingsGiveExactlyThePlainReadingOfTheChain)
         { "bypassed", 2, { { "bypassOn", 1 }, { "inputGain", 30 }, { "outputGain", 30 } } },
     };
 
-    for (const auto& settings : cases)
+    for (const auto& [settings, baseline] : withEachInstructionSet (cases))
     {
-        SCOPED_TRACE (settings.name);
+        SCOPED_TRACE (juce::String (settings.name) + (baseline ? ", baseline instructions" : ""));
         KolAudioProcessor processor;
         applySettings (processor, settings);
         prepareProcessor (processor, settings.numChannels, 44100.0, 512);
+
+        if (baseline)
+            Access::chain (processor).useBaselineInstructions();
 
         auto input = makeSignal (settings.numChannels, 4096, 1.2f);
         auto processed = input;
@@ -103,11 +127,15 @@ TEST (SignalChain, RampsAndRedesignsGiveExactlyThePlainReadingOfTheChain)
     };
     const int blockSizes[] { 256, 100, 7, 256, 31, 200 };
 
-    for (const int numChannels : { 2, 1 })
+    for (const auto& [numChannels, baseline] : withEachInstructionSet (std::vector<int> { 2, 1 }))
     {
-        SCOPED_TRACE (numChannels);
+        SCOPED_TRACE (juce::String (numChannels) + (baseline ? " channels, baseline instructions" : " channels"));
         KolAudioProcessor processor;
         prepareProcessor (processor, numChannels, 48000.0, 256);
+
+        if (baseline)
+            Access::chain (processor).useBaselineInstructions();
+
         ReferenceChain reference (parametersOf (processor), 48000.0);
 
         auto input = makeSignal (numChannels, 48000, 1.1f, 9);
@@ -189,6 +217,62 @@ TEST (SignalChain, ANonFiniteInputSampleIsProcessedAsZero)
         {
             EXPECT_EQ (a.getSample (0, 100), 0.0f);
         }
+    }
+}
+
+TEST (SignalChain, PeaksLeaveOutSamplesThatOverflowToInfinity)
+{
+    // The largest float, lifted by 12 dB of input gain, is infinite from the input gain on (and so is
+    // that output sample; the filters' NaN follows). The peaks are those of the finite samples, input
+    // and output. Mono and stereo, on the fast and the per-sample path.
+    struct Case
+    {
+        const char* name;
+        int numChannels;
+        float drive;
+    };
+
+    const std::vector<Case> cases { { "stereo", 2, 18.0f }, { "mono", 1, 18.0f }, { "stereo, drive ramping", 2, 30.0f } };
+
+    for (const auto& [c, baseline] : withEachInstructionSet (cases))
+    {
+        SCOPED_TRACE (juce::String (c.name) + (baseline ? ", baseline instructions" : ""));
+        kol::dsp::ChainParameters parameters;
+        parameters.inputGainDb = 12.0f;
+
+        kol::dsp::SignalChain chain;
+        chain.prepare (parameters, 48000.0);
+
+        if (baseline)
+            chain.useBaselineInstructions();
+
+        parameters.driveDb = c.drive;
+        auto buffer = makeSignal (c.numChannels, 300, 0.25f);
+        buffer.setSample (0, 100, std::numeric_limits<float>::max());
+        const auto input = buffer;
+
+        kol::dsp::BlockPeaks peaks;
+        chain.process (buffer.getArrayOfWritePointers(), c.numChannels, buffer.getNumSamples(), 48000.0, parameters, peaks);
+
+        const auto gain = kol::params::decibelsToGainFactor (parameters.inputGainDb);
+        float inputPeak = 0.0f, outputPeaks[2] {};
+        int nonFiniteOutputs = 0;
+
+        for (int ch = 0; ch < c.numChannels; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto in = std::abs (input.getSample (ch, i) * gain);
+                const auto out = std::abs (buffer.getSample (ch, i));
+                inputPeak = std::isfinite (in) ? std::max (inputPeak, in) : inputPeak;
+                outputPeaks[ch] = std::isfinite (out) ? std::max (outputPeaks[ch], out) : outputPeaks[ch];
+                nonFiniteOutputs += std::isfinite (out) ? 0 : 1;
+            }
+
+        EXPECT_GT (nonFiniteOutputs, 0);
+        EXPECT_GT (inputPeak, 0.5f);
+        EXPECT_EQ (peaks.input, inputPeak);
+        EXPECT_EQ (peaks.outputLeft, outputPeaks[0]);
+        EXPECT_EQ (peaks.outputRight, outputPeaks[1]);
     }
 }
 

@@ -14,6 +14,7 @@ struct KolAudioEngineTestAccess
 {
     static std::atomic<bool>& firstStateLoadFlag (KolAudioProcessor& p) { return p.compareSlots.getStateLoadFlag (0); }
     static const kol::dsp::SignalChain& chain (const KolAudioProcessor& p) { return p.signalChain; }
+    static kol::dsp::SignalChain& chain (KolAudioProcessor& p) { return p.signalChain; }
     static int preparedBlockSize (const KolAudioProcessor& p) { return p.preparedBlockSize.load(); }
     static float inputPeakLevel (const KolAudioProcessor& p) { return p.inputPeakLevel.load(); }
     static float outputPeakLevel (const KolAudioProcessor& p) { return p.outputPeakLevel.load(); }

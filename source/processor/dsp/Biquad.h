@@ -38,6 +38,17 @@ private:
     std::array<std::array<float, 2>, 2> state {};
 };
 
+// One step of the transposed direct form II section on every lane, as juce::dsp::IIR::Filter<float>
+// takes it.
+forcedinline StereoPair biquadStep (StereoPair input, StereoPair b0, StereoPair b1, StereoPair b2, StereoPair a1,
+                                    StereoPair a2, StereoPair& s0, StereoPair& s1) noexcept
+{
+    const auto output = b0 * input + s0;
+    s0 = b1 * input - a1 * output + s1;
+    s1 = b2 * input - a2 * output;
+    return output;
+}
+
 // Both channels of a StereoBiquad at once, for a run of samples with fixed coefficients, with the
 // arithmetic of juce::dsp::IIR::Filter<float> (transposed direct form II); the state goes back with
 // storeTo().
@@ -52,10 +63,7 @@ public:
 
     forcedinline StereoPair processSample (StereoPair input) noexcept
     {
-        const auto output = b0 * input + s0;
-        s0 = b1 * input - a1 * output + s1;
-        s1 = b2 * input - a2 * output;
-        return output;
+        return biquadStep (input, b0, b1, b2, a1, a2, s0, s1);
     }
 
     void storeTo (StereoBiquad& f, int numChannels) const noexcept
@@ -67,6 +75,40 @@ public:
     }
 
 private:
+    friend class StaggeredBiquadPair;
+
     StereoPair b0, b1, b2, a1, a2, s0, s1;
 };
+
+#if KOL_DSP_SSE2
+// Two consecutive stages of a cascade at once, one frame apart, in the four lanes of one register: the
+// earlier stage in the lower two lanes, the later one in the upper two. Each lane does exactly the
+// arithmetic of StereoBiquadPair; the states come from two of them and go back with splitInto().
+class StaggeredBiquadPair
+{
+public:
+    StaggeredBiquadPair (const StereoBiquadPair& earlier, const StereoBiquadPair& later) noexcept
+        : b0 (stacked (earlier.b0, later.b0)), b1 (stacked (earlier.b1, later.b1)), b2 (stacked (earlier.b2, later.b2)),
+          a1 (stacked (earlier.a1, later.a1)), a2 (stacked (earlier.a2, later.a2)), s0 (stacked (earlier.s0, later.s0)),
+          s1 (stacked (earlier.s1, later.s1))
+    {
+    }
+
+    forcedinline StereoPair processSample (StereoPair input) noexcept
+    {
+        return biquadStep (input, b0, b1, b2, a1, a2, s0, s1);
+    }
+
+    void splitInto (StereoBiquadPair& earlier, StereoBiquadPair& later) const noexcept
+    {
+        earlier.s0 = s0;
+        earlier.s1 = s1;
+        later.s0 = upperPairOf (s0);
+        later.s1 = upperPairOf (s1);
+    }
+
+private:
+    StereoPair b0, b1, b2, a1, a2, s0, s1;
+};
+#endif
 } // namespace kol::dsp

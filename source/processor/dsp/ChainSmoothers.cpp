@@ -6,7 +6,7 @@
 
 namespace kol::dsp
 {
-void LinearSmoother::setTargetValue (float newValue) noexcept
+void LinearSmoother::setDifferentTarget (float newValue) noexcept
 {
     const auto oldTarget = getTargetValue();
 

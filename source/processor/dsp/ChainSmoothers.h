@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace kol::dsp
 {
 // The framework's linear ramp, except that a new target approximately equal to the current one (apart
@@ -10,7 +12,16 @@ namespace kol::dsp
 class LinearSmoother : public juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
 {
 public:
-    void setTargetValue (float newValue) noexcept;
+    void setTargetValue (float newValue) noexcept
+    {
+        // The same target changes nothing, here as in the framework; checked first, as every block
+        // sets every target.
+        if (newValue != getTargetValue())
+            setDifferentTarget (newValue);
+    }
+
+private:
+    void setDifferentTarget (float newValue) noexcept;
 };
 
 // Ramp lengths in seconds. Some are decimal constants, others the same decimals first rounded to
@@ -39,11 +50,17 @@ struct ChainSmoothers
 // Gives the smoother its ramp length and sets it to the value with no ramp running.
 void settleSmoother (LinearSmoother& smoother, double sampleRate, double seconds, float value) noexcept;
 
-// Advances one step and tells whether a running ramp ended with it.
-inline bool advanceAndNoteEnd (LinearSmoother& smoother, float& value) noexcept
+// Writes the smoother's next numSamples values (getNextValue() for each) into lane. Returns the sample
+// whose step ended a running ramp, or -1 when no ramp ended.
+inline int fillWithNextValues (LinearSmoother& smoother, float* lane, int numSamples) noexcept
 {
-    const auto wasRamping = smoother.isSmoothing();
-    value = smoother.getNextValue();
-    return wasRamping && ! smoother.isSmoothing();
+    int i = 0;
+
+    for (; i < numSamples && smoother.isSmoothing(); ++i)
+        lane[i] = smoother.getNextValue();
+
+    const auto ended = i > 0 && ! smoother.isSmoothing() ? i - 1 : -1;
+    std::fill (lane + i, lane + numSamples, smoother.getTargetValue());
+    return ended;
 }
 } // namespace kol::dsp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/dsp/StereoPair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,68 +27,76 @@ struct LimiterControls
     float release = 0.0f, blend = 1.0f, enable = 0.0f;
 };
 
-namespace limiterDetail
+// The limiter on both channels of a frame at once, its gains held as pairs: (left, right) and the
+// linked gain in both lanes. Sample-by-sample peak limiting without look-ahead: instant attack down to
+// the target gain, one-pole release towards it, a hard clip at the ceiling, the linked and per-channel
+// results blended, the whole faded in by the enable amount. A mono signal uses the left lane only.
+class LimiterPair
 {
-inline float targetGain (float x, float threshold) noexcept
-{
-    const auto magnitude = std::abs (x);
-    return magnitude > threshold ? threshold / magnitude : 1.0f;
-}
+public:
+    LimiterPair (const LimiterGains& gains, float thresholdLevel, float ceilingLevel) noexcept
+        : channelGains (pairOf (gains.left, gains.right)), linkedGain (splat (gains.linked)),
+          threshold (splat (thresholdLevel)), ceiling (splat (ceilingLevel)), floor (splat (-ceilingLevel))
+    {
+    }
 
-// Instant attack down to the target, one-pole release towards it.
-inline float nextGain (float gain, float target, float release) noexcept
-{
-    return gain > target ? target : (1.0f - release) * target + gain * release;
-}
+    template <bool stereo>
+    forcedinline StereoPair process (StereoPair y, LimiterControls controls) noexcept
+    {
+        const auto r = splat (controls.release);
+        const auto e = splat (controls.enable);
+        const auto magnitude = magnitudeOf (y);
+        const auto target = chooseWhereGreater (magnitude, threshold, threshold / magnitude, splat (1.0f));
+        channelGains = nextGain (channelGains, target, r);
+        const auto perChannel = clampTo (y * channelGains, ceiling, floor);
 
-inline float clip (float v, float ceiling) noexcept
-{
-    return std::clamp (v, -ceiling, ceiling);
-}
-} // namespace limiterDetail
+        if constexpr (! stereo)
+            return (perChannel - y) * e + y;
 
-// Sample-by-sample peak limiter without look-ahead. Does nothing while inactive.
+        // The target of the louder channel, taken from the left lane's comparison.
+        const auto louder = chooseWhereGreater (magnitude, swapLanes (magnitude), target, swapLanes (target));
+        linkedGain = nextGain (linkedGain, leftInBoth (louder), r);
+        const auto linked = clampTo (y * linkedGain, ceiling, floor);
+
+        const auto b = splat (controls.blend);
+        return ((linked * (splat (1.0f) - b) + perChannel * b) - y) * e + y;
+    }
+
+    void storeTo (LimiterGains& gains, bool stereo) const noexcept
+    {
+        gains.left = leftOf (channelGains);
+
+        if (stereo)
+        {
+            gains.right = rightOf (channelGains);
+            gains.linked = leftOf (linkedGain);
+        }
+    }
+
+private:
+    static forcedinline StereoPair nextGain (StereoPair gain, StereoPair target, StereoPair release) noexcept
+    {
+        return chooseWhereGreater (gain, target, target, (splat (1.0f) - release) * target + gain * release);
+    }
+
+    StereoPair channelGains, linkedGain, threshold, ceiling, floor;
+};
+
+// The limiter on one frame; does nothing while inactive.
 inline void applyOutputLimiter (bool active, LimiterGains& gains, float& left, float& right, bool stereo,
                                 LimiterControls controls, float threshold = limiterThreshold,
                                 float ceiling = limiterCeiling) noexcept
 {
-    using namespace limiterDetail;
-
     if (! active)
         return;
 
-    const auto r = controls.release;
-    const auto e = controls.enable;
+    LimiterPair limiter (gains, threshold, ceiling);
+    const auto frame = pairOf (left, right);
+    const auto limited = stereo ? limiter.process<true> (frame, controls) : limiter.process<false> (frame, controls);
+    limiter.storeTo (gains, stereo);
+    left = leftOf (limited);
 
-    if (! stereo)
-    {
-        const auto x = left;
-        const auto g = nextGain (gains.left, targetGain (x, threshold), r);
-        left = (clip (x * g, ceiling) - x) * e + x;
-        gains.left = g;
-        return;
-    }
-
-    const auto b = controls.blend;
-    const auto L = left;
-    const auto R = right;
-
-    const auto targetL = targetGain (L, threshold);
-    const auto targetR = targetGain (R, threshold);
-    const auto gL = nextGain (gains.left, targetL, r);
-    const auto gR = nextGain (gains.right, targetR, r);
-    const auto pL = clip (L * gL, ceiling);
-    const auto pR = clip (R * gR, ceiling);
-
-    const auto gK = nextGain (gains.linked, std::abs (L) > std::abs (R) ? targetL : targetR, r);
-    const auto kL = clip (L * gK, ceiling);
-    const auto kR = clip (R * gK, ceiling);
-
-    left = ((kL * (1.0f - b) + pL * b) - L) * e + L;
-    right = ((kR * (1.0f - b) + pR * b) - R) * e + R;
-
-    gains.linked = gK;
-    gains.left = gL;
-    gains.right = gR;
+    if (stereo)
+        right = rightOf (limited);
 }
 } // namespace kol::dsp

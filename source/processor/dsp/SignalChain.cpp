@@ -39,9 +39,51 @@ float delayInSamples (float delayMs, float sampleRate, int maxDelaySamples) noex
     return std::clamp (sampleRate * (delayMs * 0.001f), 0.0f, (float) maxDelaySamples);
 }
 
+// The slice loops are built twice: for the baseline instruction set and, where the processor has AVX2
+// (as the eight-lane saturator needs), for AVX2, whose three-operand instructions spare the register
+// copies. Both do the same single-precision operations in the same order, so their results are equal;
+// AVX2 alone brings no fused multiply-add.
+#if KOL_DSP_SSE2 && (defined(__GNUC__) || defined(__clang__))
+ #define KOL_DSP_AVX2_SLICES 1
+#else
+ #define KOL_DSP_AVX2_SLICES 0
+#endif
+
+template <int numChannels, typename View>
+void runSliceBaseline (SignalChain::Core& core, float* const* slice, int length, SignalChain::SliceBuffers& buffers,
+                       const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, bool avx2,
+                       BlockPeaks& peaks) noexcept
+{
+    stages::runSlice<numChannels> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
+}
+
+#if KOL_DSP_AVX2_SLICES
+template <int numChannels, typename View>
+__attribute__ ((target ("avx2"))) void runSliceAvx2 (SignalChain::Core& core, float* const* slice, int length,
+                                                     SignalChain::SliceBuffers& buffers,
+                                                     const SignalChain::SliceChanges* changes, const View& view,
+                                                     bool limiterActive, BlockPeaks& peaks) noexcept
+{
+    stages::runSlice<numChannels> (core, slice, length, buffers, changes, view, limiterActive, true, peaks);
+}
+#endif
+
+template <int numChannels, typename View>
+void runSliceFor (SignalChain::Core& core, float* const* slice, int length, SignalChain::SliceBuffers& buffers,
+                  const SignalChain::SliceChanges* changes, const View& view, bool limiterActive, bool avx2,
+                  BlockPeaks& peaks) noexcept
+{
+#if KOL_DSP_AVX2_SLICES
+    if (avx2)
+        return runSliceAvx2<numChannels> (core, slice, length, buffers, changes, view, limiterActive, peaks);
+#endif
+
+    runSliceBaseline<numChannels> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
+}
+
 template <typename PrepareSlice>
 void runSlices (SignalChain::Core& core, float* const* channels, int numChannels, int numSamples,
-                SignalChain::SliceBuffers& buffers, bool limiterActive, bool wideSaturator, BlockPeaks& peaks,
+                SignalChain::SliceBuffers& buffers, bool limiterActive, bool avx2, BlockPeaks& peaks,
                 PrepareSlice&& prepareSlice) noexcept
 {
     for (int start = 0; start < numSamples; start += SignalChain::sliceSize)
@@ -51,9 +93,9 @@ void runSlices (SignalChain::Core& core, float* const* channels, int numChannels
         const auto [view, changes] = prepareSlice (length);
 
         if (numChannels == 2)
-            stages::runSlice<2> (core, slice, length, buffers, changes, view, limiterActive, wideSaturator, peaks);
+            runSliceFor<2> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
         else
-            stages::runSlice<1> (core, slice, length, buffers, changes, view, limiterActive, wideSaturator, peaks);
+            runSliceFor<1> (core, slice, length, buffers, changes, view, limiterActive, avx2, peaks);
     }
 }
 } // namespace
@@ -64,7 +106,7 @@ void SignalChain::prepare (const ChainParameters& p, double sampleRate)
     const auto fs = sampleRate;
     const auto fsf = (float) fs;
 
-    wideSaturator = wideSaturatorSupported();
+    avx2 = wideSaturatorSupported();
     dualMonoActive = p.channelMode == 1;
     settleSmoother (smoothers.dualMono, fs, rampSeconds::limiter, onOff (dualMonoActive));
 
@@ -281,8 +323,8 @@ void SignalChain::runFastPath (float* const* channels, int numChannels, int numS
     k.limiter.blend = setup.stereo ? std::clamp (smoothers.dualMono.getCurrentValue(), 0.0f, 1.0f) : 1.0f;
     k.limiter.enable = smoothers.limiterOn.getCurrentValue();
 
-    const stages::SteadyView view { k };
-    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, wideSaturator, peaks,
+    const stages::SteadyView view (k);
+    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, avx2, peaks,
                [&view] (int) { return std::pair { view, (const SliceChanges*) nullptr }; });
 }
 
@@ -290,7 +332,7 @@ void SignalChain::runPerSamplePath (float* const* channels, int numChannels, int
                                     BlockPeaks& peaks) noexcept
 {
     const stages::RampedView view { rampedControls };
-    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, wideSaturator, peaks,
+    runSlices (core, channels, numChannels, numSamples, sliceBuffers, setup.limiterActive, avx2, peaks,
                [this, &view, &setup] (int length)
                {
                    advanceControls (length, setup);
@@ -304,75 +346,111 @@ void SignalChain::runPerSamplePath (float* const* channels, int numChannels, int
 void SignalChain::advanceControls (int numSamples, const BlockSetup& setup) noexcept
 {
     auto& lanes = rampedControls;
-    auto& changes = sliceChanges;
-    changes.numBandPass = 0;
-    changes.numCutoffs = 0;
+    const auto fill = [numSamples] (LinearSmoother& smoother, RampedControls::Lane& lane)
+    {
+        return fillWithNextValues (smoother, lane.data(), numSamples);
+    };
 
-    // Worked on as a local copy, which the stores into the lanes cannot alias.
-    auto sm = smoothers;
+    const std::pair<LinearSmoother*, RampedControls::Lane*> plainLanes[] {
+        { &smoothers.inputGain, &lanes.inputGain }, { &smoothers.outputGain, &lanes.outputGain },
+        { &smoothers.mix, &lanes.mix },             { &smoothers.engaged, &lanes.engaged },
+        { &smoothers.placement, &lanes.placement }, { &smoothers.polarity, &lanes.polarity },
+        { &smoothers.delay, &lanes.delay },         { &smoothers.amount, &lanes.amount },
+        { &smoothers.limiterOn, &lanes.enable },    { &smoothers.releaseCoefficient, &lanes.release },
+        { &smoothers.highPassOn, &lanes.highPassOn }, { &smoothers.lowPassOn, &lanes.lowPassOn },
+    };
+
+    for (const auto& [smoother, lane] : plainLanes)
+        fill (*smoother, *lane);
+
+    const auto frequencyRampEnd = fill (smoothers.frequency, lanes.frequency);
+    const auto driveRampEnd = fill (smoothers.drive, lanes.drive);
+    const auto highPassRampEnd = fill (smoothers.highPassCutoff, lanes.highPassCutoff);
+    const auto lowPassRampEnd = fill (smoothers.lowPassCutoff, lanes.lowPassCutoff);
+
+    if (setup.stereo)
+    {
+        fill (smoothers.dualMono, lanes.blend);
+
+        for (auto& blend : lanes.blend)
+            blend = std::clamp (blend, 0.0f, 1.0f);
+    }
+    else
+    {
+        lanes.blend.fill (1.0f);
+    }
+
+    const auto maxDelay = (float) maxDelaySamples;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto at = (size_t) i;
-        lanes.inputGain[at] = sm.inputGain.getNextValue();
-        lanes.outputGain[at] = sm.outputGain.getNextValue();
-        const auto mix = sm.mix.getNextValue();
-        const auto engaged = sm.engaged.getNextValue();
-        lanes.engaged[at] = engaged;
-        lanes.placement[at] = sm.placement.getNextValue();
-        lanes.polarity[at] = sm.polarity.getNextValue();
-        const auto delay = sm.delay.getNextValue();
-        lanes.amount[at] = sm.amount.getNextValue();
-        lanes.blend[at] = setup.stereo ? std::clamp (sm.dualMono.getNextValue(), 0.0f, 1.0f) : 1.0f;
-        lanes.enable[at] = sm.limiterOn.getNextValue();
-        lanes.release[at] = sm.releaseCoefficient.getNextValue();
-
-        float frequency = 0.0f, drive = 0.0f;
-        const auto frequencyRampEnded = advanceAndNoteEnd (sm.frequency, frequency);
-        const auto driveRampEnded = advanceAndNoteEnd (sm.drive, drive);
-
-        if (bandPassCountdown <= 0 || frequencyRampEnded || driveRampEnded)
-        {
-            const auto fc = clampBandPassFrequency (frequency);
-            const auto q = bandPassQForDrive (drive);
-            changes.bandPass[(size_t) changes.numBandPass++] = { i, bandPassDesign (setup.sampleRate, fc, q),
-                                                                 driveGainFromDecibels (drive) };
-            bandPassDesignCache.store (setup.sampleRate, fc, q);
-            bandPassCountdown = redesignInterval;
-        }
-        else
-        {
-            --bandPassCountdown;
-        }
-
-        lanes.wet[at] = std::clamp (mix * engaged, 0.0f, 1.0f);
-
-        float highPassCutoff = 0.0f, lowPassCutoff = 0.0f;
-        const auto highPassRampEnded = advanceAndNoteEnd (sm.highPassCutoff, highPassCutoff);
-        const auto lowPassRampEnded = advanceAndNoteEnd (sm.lowPassCutoff, lowPassCutoff);
-        lanes.highPassOn[at] = sm.highPassOn.getNextValue();
-        lanes.lowPassOn[at] = sm.lowPassOn.getNextValue();
-
-        const auto cutoffRampEnded = highPassRampEnded || lowPassRampEnded;
-
-        if (svfUpdateCountdown <= 0 || cutoffRampEnded)
-        {
-            const auto change = cutoffChangeFor (i, highPassCutoff, lowPassCutoff, cutoffRampEnded);
-
-            if (change.highPass || change.lowPass)
-                changes.cutoffs[(size_t) changes.numCutoffs++] = change;
-
-            svfUpdateCountdown = redesignInterval;
-        }
-        else
-        {
-            --svfUpdateCountdown;
-        }
-
-        lanes.delay[at] = std::clamp (stages::finiteOrZero (delay), 0.0f, (float) maxDelaySamples);
+        lanes.wet[at] = std::clamp (lanes.mix[at] * lanes.engaged[at], 0.0f, 1.0f);
+        lanes.delay[at] = std::clamp (stages::finiteOrZero (lanes.delay[at]), 0.0f, maxDelay);
     }
 
-    smoothers = sm;
+    noteBandPassChanges (numSamples, setup.sampleRate, frequencyRampEnd, driveRampEnd);
+    noteCutoffChanges (numSamples, highPassRampEnd, lowPassRampEnd);
+}
+
+// A redesign before sample i when the countdown has run out at i or a ramp ended with i's step;
+// the countdown then starts again from redesignInterval and drops by one every other sample.
+template <typename Redesign>
+static void noteRedesigns (int numSamples, int& countdown, int rampEnd1, int rampEnd2, Redesign&& redesign) noexcept
+{
+    for (int i = 0; i < numSamples;)
+    {
+        const auto rampEnded = i == rampEnd1 || i == rampEnd2;
+
+        if (countdown <= 0 || rampEnded)
+        {
+            redesign (i, rampEnded);
+            countdown = redesignInterval;
+            ++i;
+            continue;
+        }
+
+        // Straight to the next sample that can bring a redesign.
+        auto next = std::min (numSamples, i + countdown);
+
+        for (const auto end : { rampEnd1, rampEnd2 })
+            if (end > i)
+                next = std::min (next, end);
+
+        countdown -= next - i;
+        i = next;
+    }
+}
+
+void SignalChain::noteBandPassChanges (int numSamples, float sampleRate, int frequencyRampEnd, int driveRampEnd) noexcept
+{
+    auto& changes = sliceChanges;
+    changes.numBandPass = 0;
+
+    noteRedesigns (numSamples, bandPassCountdown, frequencyRampEnd, driveRampEnd, [&] (int i, bool)
+    {
+        const auto drive = rampedControls.drive[(size_t) i];
+        const auto fc = clampBandPassFrequency (rampedControls.frequency[(size_t) i]);
+        const auto q = bandPassQForDrive (drive);
+        changes.bandPass[(size_t) changes.numBandPass++] = { i, bandPassDesign (sampleRate, fc, q),
+                                                             driveGainFromDecibels (drive) };
+        bandPassDesignCache.store (sampleRate, fc, q);
+    });
+}
+
+void SignalChain::noteCutoffChanges (int numSamples, int highPassRampEnd, int lowPassRampEnd) noexcept
+{
+    auto& changes = sliceChanges;
+    changes.numCutoffs = 0;
+
+    noteRedesigns (numSamples, svfUpdateCountdown, highPassRampEnd, lowPassRampEnd, [&] (int i, bool rampEnded)
+    {
+        const auto change = cutoffChangeFor (i, rampedControls.highPassCutoff[(size_t) i],
+                                             rampedControls.lowPassCutoff[(size_t) i], rampEnded);
+
+        if (change.highPass || change.lowPass)
+            changes.cutoffs[(size_t) changes.numCutoffs++] = change;
+    });
 }
 
 void SignalChain::finishBlock (const BlockSetup& setup, int numSamples) noexcept

@@ -27,6 +27,10 @@ public:
     void process (float* const* channels, int numChannels, int numSamples, double sampleRate,
                   const ChainParameters& parameters, BlockPeaks& peaks) noexcept;
 
+    // Keeps the slice loops and the saturator on the baseline instruction set until the next prepare(),
+    // also where the processor has AVX2 (the results are the same either way).
+    void useBaselineInstructions() noexcept { avx2 = false; }
+
     const ChainSmoothers& getSmoothers() const noexcept { return smoothers; }
     const PedalFilterBank& getPedalFilters() const noexcept { return core.pedalFilters; }
     const LimiterGains& getLimiterGains() const noexcept { return core.limiterGains; }
@@ -56,12 +60,13 @@ public:
         LimiterControls limiter;
     };
 
-    // Per-sample values of the per-sample path, one slice long.
+    // Per-sample values of the per-sample path, one slice long, and the ramps they are worked out from.
     struct RampedControls
     {
         using Lane = std::array<float, sliceSize>;
         Lane inputGain, outputGain, wet, placement, highPassOn, lowPassOn, amount, polarity, engaged, delay;
         Lane release, blend, enable;
+        Lane mix, frequency, drive, highPassCutoff, lowPassCutoff;
     };
 
     // A redesign of the band-pass (with its drive gain) before a sample of the slice.
@@ -89,10 +94,12 @@ public:
         int numBandPass = 0, numCutoffs = 0;
     };
 
-    // Working buffers of one slice, both channels interleaved: the clean signal and the pedal signal.
+    // Working buffers of one slice, both channels interleaved: the sanitised input, the clean signal and
+    // the pedal signal. The first two end in a spare frame, for reads of a frame with the next one.
     struct SliceBuffers
     {
-        std::array<float, 2 * sliceSize> clean, pedal;
+        std::array<float, 2 * sliceSize + 2> dry {}, clean {};
+        std::array<float, 2 * sliceSize> pedal {};
     };
 
 private:
@@ -107,6 +114,8 @@ private:
     void runFastPath (float* const* channels, int numChannels, int numSamples, const BlockSetup&, BlockPeaks&) noexcept;
     void runPerSamplePath (float* const* channels, int numChannels, int numSamples, const BlockSetup&, BlockPeaks&) noexcept;
     void advanceControls (int numSamples, const BlockSetup&) noexcept;
+    void noteBandPassChanges (int numSamples, float sampleRate, int frequencyRampEnd, int driveRampEnd) noexcept;
+    void noteCutoffChanges (int numSamples, int highPassRampEnd, int lowPassRampEnd) noexcept;
     void finishBlock (const BlockSetup&, int numSamples) noexcept;
     CutoffChange cutoffChangeFor (int sample, float highPassCutoff, float lowPassCutoff, bool force) noexcept;
 
@@ -124,7 +133,7 @@ private:
     float releaseCoefficient = 0.0f;
     int lastLimiterMode = -1;
     bool dualMonoActive = false;
-    bool wideSaturator = false;
+    bool avx2 = false; // the processor runs AVX2: the slice loops and the saturator use it
 
     RampedControls rampedControls;
     SliceChanges sliceChanges;

@@ -78,6 +78,25 @@ private:
     float resonance = 0.70710677f;
 };
 
+// One step of the TPT state-variable filter on every lane, as juce::dsp::StateVariableTPTFilter<float>
+// takes it: the high-pass and low-pass outputs, the states advanced.
+struct StateVariableOutputs
+{
+    StereoPair highPass, lowPass;
+};
+
+forcedinline StateVariableOutputs stateVariableStep (StereoPair input, StereoPair g, StereoPair h, StereoPair gPlusR2,
+                                                     StereoPair& s1, StereoPair& s2) noexcept
+{
+    const auto yHP = h * (input - s1 * gPlusR2 - s2);
+    const auto yBP = yHP * g + s1;
+    s1 = yHP * g + yBP;
+
+    const auto yLP = yBP * g + s2;
+    s2 = yBP * g + yLP;
+    return { yHP, yLP };
+}
+
 // Both channels of a StateVariableFilter at once, for a run of samples with fixed coefficients, with the
 // arithmetic of juce::dsp::StateVariableTPTFilter<float>; the state goes back with storeTo().
 template <FilterResponse response>
@@ -92,17 +111,12 @@ public:
 
     forcedinline StereoPair processSample (StereoPair input) noexcept
     {
-        const auto yHP = h * (input - s1 * gPlusR2 - s2);
-        const auto yBP = yHP * g + s1;
-        s1 = yHP * g + yBP;
-
-        const auto yLP = yBP * g + s2;
-        s2 = yBP * g + yLP;
+        const auto y = stateVariableStep (input, g, h, gPlusR2, s1, s2);
 
         if constexpr (response == FilterResponse::highPass)
-            return yHP;
+            return y.highPass;
         else
-            return yLP;
+            return y.lowPass;
     }
 
     void storeTo (StateVariableFilter<response>& f, int numChannels) const noexcept
@@ -118,8 +132,45 @@ public:
     }
 
 private:
+    friend class StaggeredStateVariablePair;
+
     StereoPair g, h, gPlusR2, s1, s2;
 };
+
+#if KOL_DSP_SSE2
+// A high-pass followed by a low-pass, one frame apart, in the four lanes of one register: the high-pass
+// in the lower two lanes, the low-pass in the upper two. Each lane does exactly the arithmetic of
+// StateVariablePair; the states come from the two filters' pairs and go back with splitInto().
+class StaggeredStateVariablePair
+{
+public:
+    StaggeredStateVariablePair (const StateVariablePair<FilterResponse::highPass>& earlier,
+                                const StateVariablePair<FilterResponse::lowPass>& later) noexcept
+        : g (stacked (earlier.g, later.g)), h (stacked (earlier.h, later.h)),
+          gPlusR2 (stacked (earlier.gPlusR2, later.gPlusR2)), s1 (stacked (earlier.s1, later.s1)),
+          s2 (stacked (earlier.s2, later.s2))
+    {
+    }
+
+    // Each output is meaningful in its filter's lanes.
+    forcedinline StateVariableOutputs processSample (StereoPair input) noexcept
+    {
+        return stateVariableStep (input, g, h, gPlusR2, s1, s2);
+    }
+
+    void splitInto (StateVariablePair<FilterResponse::highPass>& earlier,
+                    StateVariablePair<FilterResponse::lowPass>& later) const noexcept
+    {
+        earlier.s1 = s1;
+        earlier.s2 = s2;
+        later.s1 = upperPairOf (s1);
+        later.s2 = upperPairOf (s2);
+    }
+
+private:
+    StereoPair g, h, gPlusR2, s1, s2;
+};
+#endif
 
 using HighPassFilter = StateVariableFilter<FilterResponse::highPass>;
 using LowPassFilter = StateVariableFilter<FilterResponse::lowPass>;

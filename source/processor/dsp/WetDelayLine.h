@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/dsp/StereoPair.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -11,6 +13,9 @@ namespace kol::dsp
 // Reading and writing side of a two-channel delay line with linear interpolation, behaving as
 // juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>: a sample is pushed
 // first and then read back at the current delay, so a delay of 0 returns the sample just pushed.
+// The two channels are stored interleaved, so that a stereo frame goes in and comes out in one move
+// while both channels' positions agree (they move together unless only one channel was processed),
+// and twice over, the second copy right after the first, so that a read never wraps around.
 // It refers to storage owned by WetDelayLine and may be copied freely.
 class DelayTap
 {
@@ -28,32 +33,58 @@ public:
     void pushSample (int channel, float sample) noexcept
     {
         auto& position = writePosition[(std::size_t) channel];
-        buffer[channel * totalSize + position] = sample;
-        position = position == 0 ? totalSize - 1 : position - 1;
+        buffer[2 * position + channel] = sample;
+        buffer[2 * (position + totalSize) + channel] = sample;
+        position = stepBack (position);
     }
 
     float popSample (int channel) noexcept
     {
         auto& position = readPosition[(std::size_t) channel];
-        auto index1 = position + delayInt;
-        auto index2 = index1 + 1;
+        const auto* read = buffer + 2 * (position + delayInt) + channel;
+        const auto value1 = read[0];
+        const auto value2 = read[2];
 
-        if (index2 >= totalSize)
-        {
-            index1 %= totalSize;
-            index2 -= totalSize;
-        }
-
-        const auto* data = buffer + channel * totalSize;
-        const auto value1 = data[index1];
-        const auto value2 = data[index2];
-
-        position = position == 0 ? totalSize - 1 : position - 1;
+        position = stepBack (position);
         return value1 + delayFrac * (value2 - value1);
     }
 
+    // Whether both channels stand at the same place, so that pushAndPop() may be used.
+    bool channelsAligned() const noexcept
+    {
+        return writePosition[0] == writePosition[1] && readPosition[0] == readPosition[1];
+    }
+
+    // pushSample() then popSample() on both aligned channels at once. The caller keeps the place, as a
+    // pointer to the frame to be written (from alignedFrame(), back with setAlignedFrame()); fraction
+    // is the delay's fraction in both lanes.
+    float* alignedFrame() const noexcept { return buffer + 2 * writePosition[0]; }
+
+    forcedinline StereoPair pushAndPop (float*& frameToWrite, StereoPair frame, StereoPair fraction) const noexcept
+    {
+        storePair (frameToWrite, frame);
+        storePair (frameToWrite + 2 * totalSize, frame);
+
+        const auto* read = frameToWrite + 2 * delayInt;
+        const auto value1 = loadPair (read);
+        const auto value2 = loadPair (read + 2);
+
+        frameToWrite = frameToWrite == buffer ? buffer + 2 * (totalSize - 1) : frameToWrite - 2;
+        return value1 + fraction * (value2 - value1);
+    }
+
+    void setAlignedFrame (const float* frameToWrite) noexcept
+    {
+        const auto position = (int) (frameToWrite - buffer) / 2;
+        writePosition = readPosition = { position, position };
+    }
+
+    float getFraction() const noexcept { return delayFrac; }
+
 private:
     friend class WetDelayLine;
+
+    int stepBack (int position) const noexcept { return position == 0 ? totalSize - 1 : position - 1; }
 
     float* buffer = nullptr;
     int totalSize = 4;
