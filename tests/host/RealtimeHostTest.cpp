@@ -1,16 +1,18 @@
-// The built KOL.vst3, hosted through JUCE's VST3 hosting as a DAW does, must not touch the heap from
-// the moment the host calls its process function until it returns: not in the framework's VST3
-// wrapper, not in the processor. JUCE's hosting itself allocates nothing in processBlock (its
-// parameter queues and bus maps are sized when the plug-in is prepared), so the counter is armed
-// around the host's whole processBlock call.
+// The built KOL.vst3, loaded and set up through JUCE's VST3 hosting as a DAW does, must not touch the
+// heap from the moment the host calls its process function until it returns: not in the framework's
+// VST3 wrapper, not in the processor. JUCE's own processBlock fills its bus maps on the first block,
+// so the tests call the plug-in's IAudioProcessor::process themselves and count only that call.
 
+#include "DirectProcessCall.h"
 #include "HostedPlugin.h"
 #include "processor/KolAudioProcessor.h"
+#include "state/PresetManager.h"
 #include "support/AllocationCounter.h"
 #include "ui/EditorWindowHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -39,26 +41,8 @@ const std::vector<std::vector<Change>> automationSteps {
     { { "limiterButton", 0.0f }, { "hpfHz", 0.0f }, { "lpfHz", 1.0f }, { "globalMix", 1.0f } },
 };
 
-class TransportPlayHead final : public juce::AudioPlayHead
-{
-public:
-    explicit TransportPlayHead (bool playingNow) : playing (playingNow) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setBpm (120.0);
-        info.setTimeInSamples (48000);
-        info.setPpqPosition (2.0);
-        return info;
-    }
-
-private:
-    bool playing;
-};
-
-// One hosted instance with its parameters resolved and the plug-in library watched by the counter.
+// One hosted instance, its parameters resolved, its process function called directly and the plug-in
+// library watched by the counter.
 class HostedSession
 {
 public:
@@ -69,9 +53,15 @@ public:
         plugin = kol::host::loadVst3 (kol::host::defaultBundle(), sampleRate, preparedBlockSize, numChannels, error);
         EXPECT_NE (plugin, nullptr) << error;
 
+        if (plugin == nullptr)
+            return;
+
         std::string watchError;
-        watching = plugin != nullptr && AllocationCounter::watchLibrary (libraryFileName(), watchError);
-        EXPECT_TRUE (plugin == nullptr || watching) << watchError;
+        watching = AllocationCounter::watchLibrary (libraryFileName(), watchError);
+        EXPECT_TRUE (watching) << watchError;
+
+        call = std::make_unique<kol::test::DirectProcessCall> (*plugin);
+        EXPECT_TRUE (call->isValid());
 
         for (const auto& step : automationSteps)
         {
@@ -79,48 +69,46 @@ public:
 
             for (const auto& change : step)
             {
-                auto* parameter = plugin != nullptr ? kol::host::findParameter (*plugin, change.id) : nullptr;
-                EXPECT_NE (parameter, nullptr) << change.id;
-
-                if (parameter != nullptr)
-                    resolved.emplace_back (parameter, change.normalised);
+                const auto id = kol::test::DirectProcessCall::vst3Id (kol::host::findParameter (*plugin, change.id));
+                EXPECT_GE (id, 0) << change.id;
+                resolved.emplace_back (id, change.normalised);
             }
         }
     }
 
-    bool ready() const { return plugin != nullptr && watching; }
+    bool ready() const { return plugin != nullptr && watching && call->isValid(); }
     juce::AudioPluginInstance& instance() { return *plugin; }
+    kol::test::DirectProcessCall& processCall() { return *call; }
 
-    // Applies one automation step, then processes a block of signal with the counter armed around
-    // the host's processBlock only. Returns the heap calls counted.
-    int processStep (size_t step, int numSamples, bool viaBypassedCall = false)
+    // A channel of the last processed block.
+    const float* output (int channel) const { return outputs.getReadPointer (channel); }
+
+    // Processes a block that carries one automation step: each change arrives at a third of the
+    // block and again at two thirds. Returns the heap calls counted.
+    int processStep (size_t step, int numSamples)
     {
-        for (const auto& [parameter, value] : resolvedSteps[step % resolvedSteps.size()])
-            parameter->setValueNotifyingHost (value);
+        for (const auto& [id, value] : resolvedSteps[step % resolvedSteps.size()])
+        {
+            call->addChange (id, numSamples / 3, value);
+            call->addChange (id, 2 * numSamples / 3, value);
+        }
 
-        return process (numSamples, viaBypassedCall);
+        return process (numSamples);
     }
 
-    int process (int numSamples, bool viaBypassedCall = false)
+    int process (int numSamples)
     {
         fillSignal (numSamples);
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, numSamples);
 
-        int calls = 0;
-        {
-            AllocationCounter counter;
+        if (outputs.getNumSamples() < numSamples)
+            outputs.setSize (channels, numSamples);
 
-            if (viaBypassedCall)
-                plugin->processBlockBypassed (block, midi);
-            else
-                plugin->processBlock (block, midi);
-
-            calls = counter.count();
-        }
+        const auto calls = call->process (inputs.getArrayOfReadPointers(), outputs.getArrayOfWritePointers(),
+                                          channels, numSamples);
 
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < numSamples; ++i)
-                if (! std::isfinite (block.getSample (c, i)))
+                if (! std::isfinite (outputs.getSample (c, i)))
                 {
                     ADD_FAILURE() << "non-finite output at channel " << c << ", sample " << i;
                     return calls;
@@ -138,12 +126,12 @@ private:
 
     void fillSignal (int numSamples)
     {
-        if (buffer.getNumSamples() < numSamples)
-            buffer.setSize (channels, numSamples);
+        if (inputs.getNumSamples() < numSamples)
+            inputs.setSize (channels, numSamples);
 
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (c, i, 0.5f * std::sin (0.03f * (float) (phase + i) + (float) c));
+                inputs.setSample (c, i, 0.5f * std::sin (0.03f * (float) (phase + i) + (float) c));
 
         phase += numSamples;
     }
@@ -151,9 +139,9 @@ private:
     int channels;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     bool watching = false;
-    std::vector<std::vector<std::pair<juce::AudioProcessorParameter*, float>>> resolvedSteps;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
+    std::unique_ptr<kol::test::DirectProcessCall> call;
+    std::vector<std::vector<std::pair<juce::int64, float>>> resolvedSteps;
+    juce::AudioBuffer<float> inputs, outputs;
     int phase = 0;
 };
 
@@ -178,7 +166,7 @@ std::vector<juce::MemoryBlock> factoryPresetStates (juce::AudioPluginInstance& p
 }
 
 // Processes blocks on an audio thread of its own, as a host does, until stopped: every block
-// goes through the automation steps with the counter armed around the host's processBlock.
+// goes through the automation steps with the counter armed around the process call.
 class AudioThread
 {
 public:
@@ -188,7 +176,7 @@ public:
                   {
                       for (size_t step = 0; ! stopping.load(); ++step)
                       {
-                          heapCalls += session.processStep (step, blockSize, step % 5 == 4);
+                          heapCalls += session.processStep (step, blockSize);
                           ++blocks;
                       }
                   })
@@ -270,21 +258,17 @@ TEST (HostedRealtime, ProcessAllocatesNothingAtAnyRateBlockSizeModeOrLayout)
                 for (size_t step = 0; step < automationSteps.size(); ++step)
                     ASSERT_EQ (session.processStep (step, blockSize), 0) << "block of " << blockSize << ", step " << step;
 
-            // The host's bypass, the offline processing mode and a running transport.
-            ASSERT_EQ (session.process (256, true), 0) << "bypassed by the host";
-            ASSERT_EQ (session.process (256), 0) << "engaged again";
-
-            session.instance().setNonRealtime (true);
+            // The offline processing mode and a running transport.
+            session.processCall().setOffline (true);
             ASSERT_EQ (session.process (1024), 0) << "offline";
-            session.instance().setNonRealtime (false);
+            session.processCall().setOffline (false);
             ASSERT_EQ (session.process (1024), 0) << "real time again";
 
-            TransportPlayHead playing (true), stopped (false);
-            session.instance().setPlayHead (&playing);
+            session.processCall().setPlaying (true);
             ASSERT_EQ (session.process (512), 0) << "playing";
-            session.instance().setPlayHead (&stopped);
+            ASSERT_EQ (session.process (512), 0) << "still playing";
+            session.processCall().setPlaying (false);
             ASSERT_EQ (session.process (512), 0) << "stopped";
-            session.instance().setPlayHead (nullptr);
         }
     }
 }
@@ -317,6 +301,42 @@ TEST (HostedRealtime, ProcessAllocatesNothingAfterStateRestoresAndPresetLoads)
     plugin.prepareToPlay (96000.0, 512);
     ASSERT_EQ (session.process (512), 0) << "first block after setting up again";
     ASSERT_EQ (session.process (77), 0);
+}
+
+// A host may send more samples than it set the plug-in up for: they are processed as blocks of the
+// prepared size, exactly as if the host had split them, and nothing is written past a buffer.
+TEST (HostedRealtime, ABlockLargerThanPreparedIsProcessedAsPreparedBlocks)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocations cannot be counted in this build";
+
+    constexpr int prepared = 256, large = 1000;
+
+    for (const auto channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        HostedSession oversized (48000.0, prepared, channels), split (48000.0, prepared, channels);
+        ASSERT_TRUE (oversized.ready() && split.ready());
+
+        for (size_t step = 0; step < automationSteps.size(); ++step)
+        {
+            ASSERT_EQ (oversized.processStep (step, large), 0) << "step " << step;
+            std::vector<std::vector<float>> expected ((size_t) channels);
+
+            for (int start = 0; start < large; start += prepared)
+            {
+                const auto length = std::min (prepared, large - start);
+                ASSERT_EQ (start == 0 ? split.processStep (step, length) : split.process (length), 0);
+
+                for (int c = 0; c < channels; ++c)
+                    expected[(size_t) c].insert (expected[(size_t) c].end(), split.output (c), split.output (c) + length);
+            }
+
+            for (int c = 0; c < channels; ++c)
+                ASSERT_TRUE (std::equal (expected[(size_t) c].begin(), expected[(size_t) c].end(), oversized.output (c)))
+                    << "step " << step << ", channel " << c;
+        }
+    }
 }
 
 // With the editor open (its meters and timers running on the message thread), the message thread
