@@ -232,6 +232,9 @@ TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksRe
     EXPECT_EQ (rig.browser(), nullptr) << "reopening is blocked for 220 ms";
 
     clock.advance (130);
+
+    // The closed box leaves the modal state, and the keys, once its posted dismissal has run.
+    ASSERT_TRUE (kol::test::ui::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 10000));
     EXPECT_TRUE (rig.window->key (juce::KeyPress ('p', {}, 'p')));
     EditorWindow::pump (300);
     EXPECT_NE (rig.browser(), nullptr);
@@ -388,8 +391,8 @@ TEST (EditorPresetBar, DeleteAnsweredAfterASlotSwitchDeletesThePresetItNamed)
     EditorWindow::pump (300);
     EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"X\"?");
 
-    // The editor's shortcuts wait while the question is open.
-    EXPECT_FALSE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
+    // The editor's shortcuts wait while the question is open, which takes the key.
+    EXPECT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
     EXPECT_TRUE (rig.processor->isSlotAActive());
     EXPECT_NE (rig.confirmText(), juce::String()) << "the question is still open";
 
