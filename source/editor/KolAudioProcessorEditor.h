@@ -16,6 +16,7 @@
 #include "ui/controls/SmallKnobTextOverlay.h"
 #include "ui/controls/TeardownLock.h"
 #include "ui/controls/ToggleImageButton.h"
+#include "ui/controls/WeakComponent.h"
 #include "ui/aaxautomation/AutomationEditor.h"
 #include "ui/dialogs/OverlayHost.h"
 #include "ui/lookandfeel/MurGlobalLNF.h"
@@ -111,6 +112,10 @@ public:
     int getOverlayCount() const noexcept { return overlayCount; }
     juce::Component* getTopOverlay() const noexcept { return topOverlay.getComponent(); }
 
+    // A dialog, call-out or menu is open over the editor: keys are then its own, and the editor's
+    // commands wait until it has closed.
+    bool hasSomethingOpenOverIt() const;
+
     // Compare slots as shown.
     bool loadSlotView (int slot);
     void fetchSlotPresetName (int slot);
@@ -141,7 +146,7 @@ public:
     MenuHooks menuHooks;
 
     // The call-out boxes a plugged-in menu opened, for z-order and teardown bookkeeping.
-    juce::Component::SafePointer<juce::CallOutBox> presetCallout, slotMenuCallout;
+    orlenk::ui::WeakComponent<juce::CallOutBox> presetCallout, slotMenuCallout;
 
     // Listens to a call-out box the editor opened (header hover, bookkeeping) and remembers it, so
     // teardown detaches from it and clears its look-and-feel even while it is still fading out.
@@ -277,7 +282,7 @@ private:
 
     juce::Image backgroundImage, ledOnImage, footswitchImage;
 
-    std::vector<juce::Component::SafePointer<juce::CallOutBox>> trackedCallouts;
+    std::vector<orlenk::ui::WeakComponent<juce::CallOutBox>> trackedCallouts;
 
     std::vector<std::unique_ptr<juce::Component>> overlayStack;
     int overlayCount = 0;
@@ -307,6 +312,9 @@ public:
 private:
     // Shared by the global closer and the editor's own mouseDown; true when a close was posted.
     bool postInfoPanelCloseFor (juce::Point<int> screenPoint);
+
+    // A key that reached the editor while something is open over it.
+    bool keepKeyForWhatIsOpen (const juce::KeyPress& key);
 
     // PresetBarHost.
     bool isEditorClosing() const override { return editorClosing; }
