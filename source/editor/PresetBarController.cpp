@@ -220,7 +220,7 @@ bool PresetBarController::loadPreset (const juce::String& presetId)
 
     if (! manager->loadPresetFile (manager->resolvePresetId (id)))
     {
-        showNotice ("Preset not loaded", "We couldn't load this preset. Please try again.");
+        showLoadFailedNotice();
         return false;
     }
 
@@ -251,4 +251,9 @@ void PresetBarController::stepPreset (int direction)
 void PresetBarController::showNotice (const juce::String& title, const juce::String& message)
 {
     MurDialog::showConfirm (&parts.editor, title, message, "OK", {}, [] (int) {});
+}
+
+void PresetBarController::showLoadFailedNotice()
+{
+    showNotice ("Preset not loaded", "We couldn't load this preset. Please try again.");
 }
