@@ -224,7 +224,7 @@ bool PresetBarController::loadPreset (const juce::String& presetId)
 
     if (! manager->loadPresetFile (manager->resolvePresetId (id)))
     {
-        showNotice ("Preset not loaded", "We couldn't load this preset. Please try again.");
+        showLoadFailedNotice();
         return false;
     }
 
@@ -255,4 +255,9 @@ void PresetBarController::stepPreset (int direction)
 void PresetBarController::showNotice (const juce::String& title, const juce::String& message)
 {
     MurDialog::showConfirm (&parts.editor, title, message, "OK", {}, [] (int) {});
+}
+
+void PresetBarController::showLoadFailedNotice()
+{
+    showNotice ("Preset not loaded", "We couldn't load this preset. Please try again.");
 }
