@@ -10,10 +10,11 @@ packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source patch libe
 for option in "$@"; do
     case "$option" in
         --tests)
-            # The glyph-fallback tests draw Hebrew, Cyrillic and Japanese text with system fonts; the
-            # host tests click and read the screen through Xlib and XTEST.
+            # The glyph-fallback tests draw Hebrew, Cyrillic and Japanese text with system fonts, among
+            # them faces whose missing-glyph box is empty (URW's); the host tests click and read the
+            # screen through Xlib and XTEST.
             packages+=(libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth libx11-dev libxtst-dev
-                       python3-pil python3-numpy python3-fonttools fonts-dejavu-core fonts-ipafont-gothic) ;;
+                       python3-pil python3-numpy python3-fonttools fonts-dejavu-core fonts-ipafont-gothic fonts-urw-base35) ;;
         --windows)
             packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                        libz-mingw-w64-dev googletest dpkg-dev wine wine64 python3 xvfb xauth) ;;

@@ -4,6 +4,7 @@
 
 #include "processor/KolAudioProcessor.h"
 #include "state/BoundedXml.h"
+#include "state/HostStateDocument.h"
 #include "state/PresetManager.h"
 
 #include "PresetManagerTestSupport.h"
@@ -72,7 +73,8 @@ void expectSameTreesInState (const juce::MemoryBlock& state, const std::string& 
         juce::MemoryBlock blob;
         const auto* slot = bounded->getChildByName (tag);
 
-        if (slot == nullptr || ! blob.fromBase64Encoding (slot->getAllSubText().trim()) || blob.getSize() <= 8)
+        // Decoded as the plug-in decodes it: the framework would allocate any size the text declares.
+        if (slot == nullptr || ! kol::state::decodeSlotBlobText (slot->getAllSubText().trim(), blob) || blob.getSize() <= 8)
             continue;
 
         const auto slotTree = parseBoundedXmlFromBinary (blob.getData(), blob.getSize());

@@ -231,6 +231,9 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
 
         for (const auto& key : keys)
         {
+            if (browserOpen && key.getTextCharacter() == 'p')
+                continue; // P closes the browser itself: below
+
             SCOPED_TRACE (key.getTextDescription());
             rig.press (key);
 
@@ -250,7 +253,7 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
         const auto area = rig.window->component().getLocalArea (panel, panel->getLocalBounds().reduced (12));
         const auto before = rig.window->snapshot().getClippedImage (area);
         rig.automateBypass (true);
-        rig.window->pump (300); // the dim's fade-in
+        ASSERT_TRUE (waitFor ([&] { return rig.window->snapshot().getPixelAt (256, 470).getBrightness() < 0.3f; })); // the dim's fade-in
         EXPECT_EQ (rig.topChild(), box);
         EXPECT_TRUE (box->isShowing());
         const auto after = rig.window->snapshot();
@@ -271,5 +274,14 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
         ASSERT_TRUE (waitFor ([&] { return popup.box (rig) == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }));
         rig.press ('b');
         EXPECT_LT (rig.value (kol::params::bypassOn), 0.5f) << "B toggled bypass off again";
+
+        // P, which opens the browser, also closes it when nothing else is open.
+        if (browserOpen)
+        {
+            popup.open (rig);
+            ASSERT_TRUE (waitFor ([&] { auto* b = popup.box (rig); return b != nullptr && b->isShowing() && b->getAlpha() == 1.0f; }));
+            rig.press ('p');
+            ASSERT_TRUE (waitFor ([&] { return popup.box (rig) == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }));
+        }
     }
 }

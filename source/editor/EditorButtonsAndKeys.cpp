@@ -164,6 +164,13 @@ bool KolAudioProcessorEditor::hasSomethingOpenOverIt() const
         || isCurrentlyBlockedByAnotherModalComponent();
 }
 
+bool KolAudioProcessorEditor::onlyThePresetBrowserIsOpen() const
+{
+    auto* browser = presetCallout.getComponent();
+    return browser != nullptr && overlayCount == 0 && slotMenuCallout.getComponent() == nullptr
+        && juce::Component::getNumCurrentlyModalComponents() == 1 && juce::Component::getCurrentlyModalComponent() == browser;
+}
+
 bool KolAudioProcessorEditor::keepKeyForWhatIsOpen (const juce::KeyPress& key)
 {
     // A dialog whose focus went elsewhere gets it back, with the key; nothing behind it acts.
@@ -183,16 +190,23 @@ bool KolAudioProcessorEditor::InfoKeyListener::keyPressed (const juce::KeyPress&
     if (editor == nullptr)
         return false;
 
+    const auto shortcutsOn = (editor->audioProcessor.getUiShortcutsWord().load() & 1u) != 0;
+    const auto command = shortcutsOn ? commandForKey (key) : 0;
+
     if (editor->hasSomethingOpenOverIt())
+    {
+        // P closes the browser it opens, when nothing else is open over the editor.
+        if (command == commandTogglePresetMenu && editor->onlyThePresetBrowserIsOpen())
+        {
+            editor->handleCommandMessage (command);
+            return true;
+        }
+
         return editor->keepKeyForWhatIsOpen (key);
+    }
 
     if (isTextEditorFocused())
         return false;
-
-    if ((editor->audioProcessor.getUiShortcutsWord().load() & 1u) == 0)
-        return false;
-
-    const auto command = commandForKey (key);
 
     if (command == 0)
         return false;

@@ -115,6 +115,7 @@ public:
     // A dialog, call-out or menu is open over the editor: keys are then its own, and the editor's
     // commands wait until it has closed.
     bool hasSomethingOpenOverIt() const;
+    bool onlyThePresetBrowserIsOpen() const;
 
     // Compare slots as shown.
     bool loadSlotView (int slot);

@@ -211,8 +211,13 @@ bool typefaceHasGlyph (juce::Typeface& typeface, juce::juce_wchar character)
     // character from the last private-use plane shows what that box looks like.
     juce::Path notDefined;
 
-    if (glyphFor (typeface, 0x10fffd, notDefined) == 0 || notDefined.isEmpty())
+    if (glyphFor (typeface, 0x10fffd, notDefined) == 0)
         return true;
+
+    // An empty box (Type 1 and many OpenType faces) cannot be told from a glyph by its outline: then
+    // only an outline that draws something, or a space, is the face's own.
+    if (notDefined.isEmpty())
+        return ! outline.isEmpty() || juce::CharacterFunctions::isWhitespace (character);
 
     return outline.isEmpty() || outline.toString() != notDefined.toString();
 }
