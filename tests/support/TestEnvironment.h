@@ -2,6 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
 namespace kol::test
 {
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the whole test process.
@@ -15,6 +19,21 @@ juce::File isolatedHome();
 // XDG_CONFIG_HOME on Linux, the roaming known folder on Windows (the Wine prefix's under Wine).
 juce::File userAppDataFolder();
 
-// Runs the message loop for the given time, so timers and async calls are served.
+// How long a test waits for asynchronous work before it fails: seconds, enough for a sanitizer
+// build on a busy two-core machine.
+inline constexpr int asyncDeadlineMs = 30000;
+
+// Runs the message loop until the condition holds. Fails, saying how long it waited, when the
+// deadline passes first. Use it as ASSERT_TRUE (pumpUntil (...)) before checking what the
+// asynchronous work did.
+[[nodiscard]] ::testing::AssertionResult pumpUntil (const std::function<bool()>& condition,
+                                                    int deadlineMs = asyncDeadlineMs);
+
+// Runs the message loop until a marker posted now has been delivered: every message posted before
+// the call (async calls, async updates, posted closes) has run by then.
+[[nodiscard]] ::testing::AssertionResult pumpPostedMessages();
+
+// Runs the message loop for a fixed time. Only to show that something does NOT happen, after the
+// work that would cause it has provably run (pumpUntil, pumpPostedMessages); never to wait for work.
 void pumpMessages (int milliseconds);
 } // namespace kol::test
