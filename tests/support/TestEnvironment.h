@@ -19,6 +19,19 @@ juce::File isolatedHome();
 // XDG_CONFIG_HOME on Linux, the roaming known folder on Windows (the Wine prefix's under Wine).
 juce::File userAppDataFolder();
 
+// ThreadSanitizer's build runs many times slower: the longest stress loops run fewer rounds there.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool underThreadSanitizer = true;
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+inline constexpr bool underThreadSanitizer = true;
+ #else
+inline constexpr bool underThreadSanitizer = false;
+ #endif
+#else
+inline constexpr bool underThreadSanitizer = false;
+#endif
+
 // How long a test waits for asynchronous work before it fails: seconds, enough for a sanitizer
 // build on a busy two-core machine.
 inline constexpr int asyncDeadlineMs = 30000;

@@ -26,7 +26,15 @@ public:
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->toFront (true);
-        pump (50);
+
+        // The window system maps the window in its own time; only a mapped window takes the focus.
+        EXPECT_TRUE (kol::test::pumpUntil ([this]
+        {
+            if (! peer()->isFocused())
+                editor->toFront (true);
+
+            return peer()->isFocused();
+        })) << "the window never came on screen";
     }
 
     ~EditorWindow() { close(); }
@@ -36,7 +44,7 @@ public:
         if (editor != nullptr)
         {
             editor.reset();
-            pump (10);
+            EXPECT_TRUE (kol::test::pumpPostedMessages());
         }
     }
 
@@ -44,6 +52,9 @@ public:
     juce::ComponentPeer* peer() { return editor != nullptr ? editor->getPeer() : nullptr; }
 
     static void pump (int ms) { kol::test::pumpMessages (ms); }
+
+    // Lets what the last input posted run.
+    static void settle() { EXPECT_TRUE (kol::test::pumpPostedMessages()); }
 
     // Position of a point of a component in the window's coordinates.
     juce::Point<float> toWindow (juce::Component& target, juce::Point<int> local) const
@@ -70,7 +81,7 @@ public:
         mouseMove (p);
         mouseDown (p, extra);
         mouseUp (p);
-        pump (20);
+        settle();
     }
 
     // A press and release at a point of the window.
@@ -79,7 +90,7 @@ public:
         mouseMove (p);
         mouseDown (p);
         mouseUp (p);
-        pump (20);
+        settle();
     }
 
     // One wheel movement at a point of the window, as the system reports it.
@@ -111,7 +122,7 @@ public:
             send (p, {}, 30);
         }
 
-        pump (20);
+        settle();
     }
 
     // A press at the middle, a move by (dx, dy) in steps, and a release.
@@ -125,24 +136,24 @@ public:
             send (start + delta.toFloat() * ((float) i / (float) steps), juce::ModifierKeys::leftButtonModifier);
 
         mouseUp (start + delta.toFloat());
-        pump (20);
+        settle();
     }
 
     // A key press delivered to the focused component, as the window would.
     bool key (const juce::KeyPress& keyPress)
     {
         const auto used = peer() != nullptr && peer()->handleKeyPress (keyPress);
-        pump (20);
+        settle();
         return used;
     }
 
     // What the window shows, painted at a scale.
     juce::Image snapshot (float scale = 1.0f) { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); }
 
-    // What the X server shows for the window, embedded child windows included.
+    // What the X server shows for the window, embedded child windows included, at this moment:
+    // wait for what it should show with pumpUntil.
     juce::Image screenPixels()
     {
-        pump (50);
         return peer() != nullptr ? captureWindowPixels (peer()->getNativeHandle(), editor->getWidth(), editor->getHeight())
                                  : juce::Image();
     }
