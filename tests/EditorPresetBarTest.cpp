@@ -6,12 +6,12 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/EditorWindowHarness.h"
+#include "ui/KolEditorRig.h"
 #include "ui/Screenshot.h"
 #include "ui/UiTestSupport.h"
 #include "ui/rescale/RescaleEditor.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/EmbeddedDialogHost.h"
-#include "ui/dialogs/ModalTransitionHost.h"
 #include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/dialogs/PresetNameDialog.h"
 #include "ui/lookandfeel/ComponentPropertyKeys.h"
@@ -93,12 +93,7 @@ struct PresetBarRig
         return host != nullptr ? dynamic_cast<Content*> (host->getContent()) : nullptr;
     }
 
-    // The top dialog has faded in and takes clicks.
-    bool dialogOpen()
-    {
-        auto* host = dynamic_cast<orlenk::ui::ModalTransitionHost*> (editor().getTopOverlay());
-        return host != nullptr && ! host->isClosing() && ! host->isTimerRunning();
-    }
+    bool dialogOpen() { return kol::test::ui::dialogFadedIn (editor()); }
 
     // Clicks a button of the top dialog once it has faded in, and waits until that dialog has
     // faded out and left, and what its answer posted has run.

@@ -92,6 +92,19 @@ juce::File userAppDataFolder()
     return pumpUntil ([delivered] { return delivered->load(); });
 }
 
+::testing::AssertionResult pumpTimerTicks (int ticks, int intervalMs)
+{
+    struct TickCounter : juce::Timer
+    {
+        void timerCallback() override { ++count; }
+        int count = 0;
+    };
+
+    TickCounter counter;
+    counter.startTimer (intervalMs);
+    return pumpUntil ([&counter, ticks] { return counter.count >= ticks; });
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

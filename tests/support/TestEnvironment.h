@@ -46,6 +46,11 @@ inline constexpr int asyncDeadlineMs = 30000;
 // the call (async calls, async updates, posted closes) has run by then.
 [[nodiscard]] ::testing::AssertionResult pumpPostedMessages();
 
+// Runs the message loop until a timer of its own has fired the given number of times: timers of
+// the same interval started before it have had as many turns. To show that periodic work does NOT
+// do something.
+[[nodiscard]] ::testing::AssertionResult pumpTimerTicks (int ticks, int intervalMs = 16);
+
 // Runs the message loop for a fixed time. Only to show that something does NOT happen, after the
 // work that would cause it has provably run (pumpUntil, pumpPostedMessages); never to wait for work.
 void pumpMessages (int milliseconds);

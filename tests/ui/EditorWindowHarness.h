@@ -5,6 +5,7 @@
 // listeners and key listeners all run as they do for a real user.
 
 #include "support/TestEnvironment.h"
+#include "ui/DesktopWindow.h"
 #include "support/X11TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,15 +27,7 @@ public:
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->toFront (true);
-
-        // The window system maps the window in its own time; only a mapped window takes the focus.
-        EXPECT_TRUE (kol::test::pumpUntil ([this]
-        {
-            if (! peer()->isFocused())
-                editor->toFront (true);
-
-            return peer()->isFocused();
-        })) << "the window never came on screen";
+        waitUntilOnScreen (*editor);
     }
 
     ~EditorWindow() { close(); }
@@ -51,6 +44,7 @@ public:
     juce::Component& component() { return *editor; }
     juce::ComponentPeer* peer() { return editor != nullptr ? editor->getPeer() : nullptr; }
 
+    // Runs the message loop for a fixed time: to pace input, never to wait for work (pumpUntil).
     static void pump (int ms) { kol::test::pumpMessages (ms); }
 
     // Lets what the last input posted run.
