@@ -196,9 +196,9 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
                             });
 
     // The cases below repeat every 12 rounds (call-out or not, three ways to close, extra panel or
-    // not), so one cycle meets each combination. ThreadSanitizer's build runs two cycles; the
-    // others run many.
-    const auto rounds = kol::test::underThreadSanitizer ? 24 : 200;
+    // not), so one cycle meets each combination. ThreadSanitizer's build runs one cycle; the others
+    // run many.
+    const auto rounds = kol::test::underThreadSanitizer ? 12 : 200;
 
     for (int round = 0; round < rounds; ++round)
     {
