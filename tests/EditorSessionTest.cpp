@@ -92,6 +92,7 @@ TEST (EditorSession, InfoPanelOpensByHitAreaAndClosesOnAPressOutsideIt)
     rig.window->click (e, { 400, 480 });
     ASSERT_TRUE (pumpUntil ([&e] { return ! e.infoPanel.isVisible(); }));
     EXPECT_FALSE (e.infoPanel.isVisible());
+    ASSERT_TRUE (kol::test::pumpTimerTicks (16)) << "past its 200 ms fade-out";
 
     // The hit area toggles it both ways.
     rig.window->click (e.infoPanelHitArea);

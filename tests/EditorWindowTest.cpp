@@ -119,7 +119,8 @@ TEST (EditorWindow, BypassByFootswitchAndKeyDimsThePedalAreaOnly)
 
     rig.window->click (e.bypassSwitch);
     EXPECT_GT (rig.value ("bypassOn"), 0.5f);
-    ASSERT_TRUE (pumpUntil ([&e] { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.01f; }));
+    // The fade's last step: alpha is kept in 1/255 steps.
+    ASSERT_TRUE (pumpUntil ([&e] { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.5f / 255.0f; }));
     EXPECT_FALSE (e.ledImage.isVisible());
     EXPECT_TRUE (e.bypassDimOverlay.isVisible());
     EXPECT_NEAR (e.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
