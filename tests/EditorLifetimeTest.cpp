@@ -6,6 +6,7 @@
 #include "processor/KolAudioProcessor.h"
 #include "ui/rescale/RescaleEditor.h"
 #include "ui/KolEditorRig.h"
+#include "ui/UiTestSupport.h"
 #include "ui/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,7 @@ TEST (EditorOverlayStack, OtherThreadsCannotPushAndTheirDismissalsArePosted)
 TEST (EditorLifetime, ClosingOnTheMessageThreadPutsTheFilterKnobTextsBackToTheirNames)
 {
     using State = orlenk::ui::SmallKnobTextOverlay::State;
+    kol::test::ui::VirtualClock clock; // the released value holds however slow the run
     kol::test::ui::KolEditorRig rig;
     auto& e = rig.editor();
     e.setExtraPanelVisible (true);
