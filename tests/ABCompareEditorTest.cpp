@@ -52,7 +52,7 @@ struct CompareEditorRig
         window->mouseMove (p);
         window->mouseDown (p, rightButton);
         window->mouseUp (p);
-        EditorWindow::pump (20);
+        EditorWindow::settle();
 
         auto* box = editor().slotMenuCallout.getComponent();
         return box != nullptr ? dynamic_cast<MurStateMenu*> (box->getChildComponent (0)) : nullptr;
@@ -68,7 +68,6 @@ struct CompareEditorRig
     void clickRow (MurStateMenu& menu, int row)
     {
         window->click (menu.getRow (row));
-        EditorWindow::pump (20);
     }
 
     KolAudioProcessor processor;
@@ -131,9 +130,10 @@ TEST (ABCompareEditor, RightClickOpensTheSlotMenuWhoseRowsWork)
     EXPECT_FALSE (menu->getRow (2).isEnabled());
 
     // "Copy state" through a real click on the row, then paste it into B from B's menu.
+    juce::Component::SafePointer<juce::CallOutBox> firstBox (rig.editor().slotMenuCallout.getComponent());
     rig.clickRow (*menu, 1);
     EXPECT_EQ (rig.editor().slotMenuCallout.getComponent(), nullptr) << "a row click closes the menu";
-    EditorWindow::pump (300);
+    ASSERT_TRUE (kol::test::pumpUntil ([&firstBox] { return firstBox == nullptr; }));
 
     menu = rig.rightClickSlot (1);
     ASSERT_NE (menu, nullptr);
@@ -154,7 +154,11 @@ TEST (ABCompareEditor, ScreenshotWithTheSlotMenuOpen)
     CompareEditorRig rig;
     ASSERT_TRUE (rig.editor().slotBButton.isShowing());
     ASSERT_NE (rig.rightClickSlot (1), nullptr);
-    EditorWindow::pump (300);
+    ASSERT_TRUE (kol::test::pumpUntil ([&rig]
+    {
+        auto* open = rig.editor().slotMenuCallout.getComponent();
+        return open == nullptr || ! juce::Desktop::getInstance().getAnimator().isAnimating (open);
+    }));
 
     auto* box = rig.editor().slotMenuCallout.getComponent();
     ASSERT_NE (box, nullptr) << "the menu stays open while the user looks at it";
@@ -169,7 +173,7 @@ TEST (ABCompareEditor, ClosingTheEditorWithTheMenuOpenDismissesItAtOnce)
     juce::Component::SafePointer<juce::CallOutBox> box (rig.editor().slotMenuCallout.getComponent());
 
     rig.window->close();
-    EditorWindow::pump (30);
+    ASSERT_TRUE (kol::test::pumpUntil ([&box] { return box == nullptr; }));
 
     EXPECT_EQ (box, nullptr);
 }
@@ -184,7 +188,7 @@ TEST (ABCompareEditor, ClosingTheEditorWhileTheMenuFadesOutLeavesNothingBehind)
     // The row closes the menu; its fade-out and delayed dismissal are still pending.
     rig.clickRow (*menu, 1);
     rig.window->close();
-    EditorWindow::pump (400);
+    ASSERT_TRUE (kol::test::pumpUntil ([&box] { return box == nullptr; }));
 
     EXPECT_EQ (box, nullptr);
 }

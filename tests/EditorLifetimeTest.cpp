@@ -6,6 +6,7 @@
 #include "processor/KolAudioProcessor.h"
 #include "ui/rescale/RescaleEditor.h"
 #include "ui/KolEditorRig.h"
+#include "ui/UiTestSupport.h"
 #include "ui/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +71,7 @@ void onOtherThread (Work&& work)
 {
     std::atomic<bool> done { false };
     std::thread thread ([&] { work(); done = true; });
-
-    while (! done)
-        EditorWindow::pump (2);
-
+    EXPECT_TRUE (kol::test::pumpUntil ([&done] { return done.load(); }));
     thread.join();
 }
 } // namespace
@@ -91,7 +89,7 @@ TEST (EditorOverlayStack, OverlaysCoverTheEditorTakeFocusAndHideTheBypassDim)
 
     // Bypass while a dialog is open: no dim until the last dialog is gone.
     rig.processor.getParameterTree().getParameter ("bypassOn")->setValueNotifyingHost (1.0f);
-    EditorWindow::pump (100);
+    ASSERT_TRUE (kol::test::pumpUntil ([&e] { return ! e.ledImage.isVisible(); })) << "the editor never showed the bypass";
     EXPECT_FALSE (e.bypassDimOverlay.isVisible());
 
     // A flash over a bar button leaves the dialog in front.
@@ -114,7 +112,7 @@ TEST (EditorOverlayStack, OverlaysCoverTheEditorTakeFocusAndHideTheBypassDim)
     EXPECT_EQ (first, nullptr);
     EXPECT_EQ (e.getOverlayCount(), 0);
     // The dim fades back in over 250 ms; a slow (sanitizer) build may take longer to get there.
-    kol::test::ui::pumpUntil ([&] { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.01f; });
+    EXPECT_TRUE (kol::test::pumpUntil ([&] { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.01f; }));
     EXPECT_TRUE (e.bypassDimOverlay.isVisible());
     EXPECT_NEAR (e.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
 }
@@ -136,7 +134,7 @@ TEST (EditorOverlayStack, OtherThreadsCannotPushAndTheirDismissalsArePosted)
 
     auto overlay = rig.push();
     onOtherThread ([&] { e.removeOverlay (overlay.getComponent()); });
-    EditorWindow::pump (50);
+    ASSERT_TRUE (kol::test::pumpUntil ([&overlay] { return overlay == nullptr; }));
     EXPECT_EQ (overlay, nullptr);
     EXPECT_EQ (e.getOverlayCount(), 0);
 }
@@ -144,10 +142,11 @@ TEST (EditorOverlayStack, OtherThreadsCannotPushAndTheirDismissalsArePosted)
 TEST (EditorLifetime, ClosingOnTheMessageThreadPutsTheFilterKnobTextsBackToTheirNames)
 {
     using State = orlenk::ui::SmallKnobTextOverlay::State;
+    kol::test::ui::VirtualClock clock; // the released value holds however slow the run
     kol::test::ui::KolEditorRig rig;
     auto& e = rig.editor();
     e.setExtraPanelVisible (true);
-    EditorWindow::pump (300);
+    ASSERT_TRUE (kol::test::pumpUntil ([&e] { return e.extraPanel.isVisible() && e.extraPanel.getAlpha() == 1.0f; }));
 
     // hpf let go (its value held), mix still held down, lpf at rest.
     rig.window->drag (e.hpfKnob, { 0, -40 });
@@ -198,7 +197,12 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
                                 }
                             });
 
-    for (int round = 0; round < 200; ++round)
+    // The cases below repeat every 12 rounds (call-out or not, three ways to close, extra panel or
+    // not), so one cycle meets each combination. ThreadSanitizer's build runs one cycle; the others
+    // run many.
+    const auto rounds = kol::test::underThreadSanitizer ? 12 : 200;
+
+    for (int round = 0; round < rounds; ++round)
     {
         // The host owns and deletes the surface; the editor is its content.
         auto* outer = dynamic_cast<murRescale::Editor*> (processor.createEditor());
@@ -229,7 +233,7 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
         if (round % 3 == 0)
             editor->toggleInfoPanel();
 
-        if (round % 5 == 0)
+        if ((round / 6) % 2 == 0)
             editor->setExtraPanelVisible (true);
 
         editor->buttonClicked (&editor->channelModeButton);
@@ -261,7 +265,7 @@ TEST (EditorLifetime, OpensAndClosesRepeatedlyWithWorkPendingOnAnyThread)
     automation.join();
 
     // Whatever was still queued runs against nothing; a press anywhere reaches no closed editor.
-    EditorWindow::pump (300);
+    ASSERT_TRUE (kol::test::pumpPostedMessages());
     auto elsewhere = std::make_unique<juce::Component>();
     elsewhere->setSize (100, 100);
     EditorWindow window (std::move (elsewhere));

@@ -6,6 +6,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/EditorWindowHarness.h"
+#include "ui/KolEditorRig.h"
 #include "ui/Screenshot.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WindowTestSupport.h"
@@ -23,6 +24,8 @@
 namespace
 {
 using kol::test::ui::EditorWindow;
+using kol::test::pumpPostedMessages;
+using kol::test::pumpUntil;
 
 struct PresetBarRig
 {
@@ -39,7 +42,7 @@ struct PresetBarRig
     {
         window.reset();
         processor->releaseResources();
-        EditorWindow::pump (20);
+        EXPECT_TRUE (pumpPostedMessages());
     }
 
     // The host gets the interface-size surface; the editor is its content.
@@ -49,6 +52,13 @@ struct PresetBarRig
     }
 
     juce::CallOutBox* browser() { return editor().presetCallout.getComponent(); }
+
+    // The browser is open and has faded in.
+    bool browserShown()
+    {
+        auto* box = browser();
+        return box != nullptr && ! juce::Desktop::getInstance().getAnimator().isAnimating (box);
+    }
 
     MurDialog::PresetCalloutContent& browserContent()
     {
@@ -60,7 +70,7 @@ struct PresetBarRig
     void openBrowser()
     {
         window->click (editor().presetDisplay);
-        EditorWindow::pump (300);
+        ASSERT_TRUE (pumpUntil ([this] { return browserShown(); }));
         ASSERT_NE (browser(), nullptr);
     }
 
@@ -76,7 +86,7 @@ struct PresetBarRig
         list.scrollToEnsureRowIsOnscreen ((int) std::distance (rows.begin(), found));
         const auto y = (int) std::distance (rows.begin(), found) * 28 + 14 - list.getViewport()->getViewPositionY();
         window->click (list, { 100, y });
-        EditorWindow::pump (50);
+        ASSERT_TRUE (pumpPostedMessages());
     }
 
     template <typename Content>
@@ -84,6 +94,19 @@ struct PresetBarRig
     {
         auto* host = dynamic_cast<MurDialog::EmbeddedDialogHost*> (editor().getTopOverlay());
         return host != nullptr ? dynamic_cast<Content*> (host->getContent()) : nullptr;
+    }
+
+    bool dialogOpen() { return kol::test::ui::dialogFadedIn (editor()); }
+
+    // Clicks a button of the top dialog once it has faded in, and waits until that dialog has
+    // faded out and left, and what its answer posted has run.
+    void clickInDialog (juce::Button& button)
+    {
+        ASSERT_TRUE (pumpUntil ([this] { return dialogOpen(); }));
+        juce::Component::SafePointer<juce::Component> host (editor().getTopOverlay());
+        window->click (button);
+        ASSERT_TRUE (pumpUntil ([&host] { return host == nullptr; }));
+        ASSERT_TRUE (pumpPostedMessages());
     }
 
     // The open confirm dialog's title and message, or empty.
@@ -97,19 +120,16 @@ struct PresetBarRig
     {
         auto* confirm = dialog<MurDialog::ConfirmContent>();
         ASSERT_NE (confirm, nullptr);
-        EditorWindow::pump (300);
-        window->click (ok ? confirm->okButton : confirm->cancelButton);
-        EditorWindow::pump (400);
+        clickInDialog (ok ? confirm->okButton : confirm->cancelButton);
     }
 
     void saveAs (const juce::String& name)
     {
         auto* prompt = dialog<MurDialog::PresetNameContent>();
         ASSERT_NE (prompt, nullptr);
-        EditorWindow::pump (300);
+        ASSERT_TRUE (pumpUntil ([this] { return dialogOpen(); }));
         prompt->textEditor.setText (name, false);
-        window->click (prompt->primaryButton);
-        EditorWindow::pump (400);
+        clickInDialog (prompt->primaryButton);
     }
 
     juce::String slotName (int slot)
@@ -185,7 +205,7 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
     // One ordinary wheel notch moves the list as far as one scroll of a plain list box.
     auto& list = rig.browserContent().getListBox();
     rig.window->wheel (rig.window->toWindow (list, { 100, 100 }), -EditorWindow::wheelNotch);
-    EditorWindow::pump (30);
+    ASSERT_TRUE (pumpUntil ([&list] { return list.getViewport()->getViewPositionY() != 0; }));
     EXPECT_EQ (list.getViewport()->getViewPositionY(), juce::roundToInt (EditorWindow::wheelNotch * 14.0f * 28.0f));
     list.getViewport()->setViewPosition (0, 0);
 
@@ -199,7 +219,6 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
     ASSERT_TRUE (expected.isValid());
 
     rig.clickRow ("Factory/Kick Click");
-    EditorWindow::pump (50);
 
     EXPECT_EQ (rig.browser(), nullptr);
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Kick Click ");
@@ -221,7 +240,7 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
 
     // A change marks the slot dirty in the display.
     rig.setPlain (kol::params::kolDriveDb, 30.0f);
-    EditorWindow::pump (100);
+    ASSERT_TRUE (pumpUntil ([&e] { return e.presetDisplay.getButtonText() == " Kick Click * "; }));
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Kick Click * ");
 }
 
@@ -244,13 +263,13 @@ TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksRe
     // The closed box leaves the modal state, and the keys, once its posted dismissal has run.
     ASSERT_TRUE (kol::test::ui::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 10000));
     EXPECT_TRUE (rig.window->key (juce::KeyPress ('p', {}, 'p')));
-    EditorWindow::pump (300);
+    ASSERT_TRUE (pumpUntil ([&rig] { return rig.browserShown(); }));
     EXPECT_NE (rig.browser(), nullptr);
 
     // Closing from another thread posts the close.
     std::thread ([&e] { e.getPresetBar().closePresetMenu(); }).join();
     EXPECT_NE (rig.browser(), nullptr);
-    EditorWindow::pump (50);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (rig.browser(), nullptr);
 }
 
@@ -334,9 +353,8 @@ TEST (EditorPresetBar, SaveAsksForANameValidatesItAndAsksBeforeOverwriting)
 
     // CANCEL in the name dialog saves nothing.
     e.getPresetBar().promptSavePreset();
-    EditorWindow::pump (300);
-    rig.window->click (rig.dialog<MurDialog::PresetNameContent>()->cancelButton);
-    EditorWindow::pump (400);
+    ASSERT_NE (rig.dialog<MurDialog::PresetNameContent>(), nullptr);
+    rig.clickInDialog (rig.dialog<MurDialog::PresetNameContent>()->cancelButton);
     EXPECT_EQ (e.getOverlayCount(), 0);
     EXPECT_EQ (rig.appData.user().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
@@ -405,7 +423,7 @@ TEST (EditorPresetBar, DeleteAnsweredAfterASlotSwitchDeletesThePresetItNamed)
         ASSERT_EQ (rig.slotName (1), "User/Y");
 
         e.getPresetBar().promptDeletePreset();
-        EditorWindow::pump (300);
+        ASSERT_TRUE (pumpUntil ([&rig] { return rig.dialogOpen(); }));
         EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"X\"?");
 
         // The editor's shortcuts wait while the question is open, which takes the key.
@@ -442,7 +460,7 @@ TEST (EditorPresetBar, DeleteAnsweredAfterASlotSwitchDeletesThePresetItNamed)
         rig.processor->switchToSlotA();
         e.followActiveSlot();
         EXPECT_NEAR (rig.plain (kol::params::kolDriveDb), restoresOlderSession ? 12.0f : defaultDrive, 0.01f);
-        EditorWindow::pump (100);
+        ASSERT_TRUE (kol::test::pumpTimerTicks (3)); // the poller has had its turns
         EXPECT_FALSE (rig.processor->isSlotDirty (0)) << "the values are the slot's baseline";
         EXPECT_EQ (e.presetDisplay.getButtonText(), restoresOlderSession ? " Z " : " Default ");
     }
@@ -455,7 +473,7 @@ TEST (EditorPresetBar, AnUnreadablePresetLeavesEverythingAsItWasAndSaysSo)
     ASSERT_TRUE (rig.appData.user().getChildFile ("Broken.mur").replaceWithText ("<KOLParamsV1><PARAM id=\"kolDriveDb\" value=\"abc\"/>"));
     ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
     rig.setPlain (kol::params::kolDriveDb, 33.0f);
-    EditorWindow::pump (100);
+    ASSERT_TRUE (pumpUntil ([&e] { return e.presetDisplay.getButtonText() == " Kick Click * "; }));
 
     const auto values = rig.compareValues();
     const auto display = e.presetDisplay.getButtonText();
@@ -481,13 +499,14 @@ TEST (EditorPresetBar, CollapsedFoldersShrinkTheBrowserAndStayCollapsedForTheNex
 
     rig.openBrowser();
     rig.clickRow ("Factory", PresetMenuItem::folderHeader);
-    EditorWindow::pump (50);
+    ASSERT_TRUE (pumpUntil ([&rig] { return rig.browser() == nullptr || rig.browser()->getHeight() < 400; }));
     ASSERT_NE (rig.browser(), nullptr);
     EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
     EXPECT_EQ (e.getPresetBar().getFolderExpanded().at ("Factory"), false);
 
+    juce::Component::SafePointer<juce::CallOutBox> closed (rig.browser());
     e.getPresetBar().closePresetMenu();
-    EditorWindow::pump (300);
+    ASSERT_TRUE (pumpUntil ([&closed] { return closed == nullptr; }));
     rig.openBrowser();
     EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
     EXPECT_EQ (rig.browserContent().getVisibleRows().size(), 4u);
@@ -508,7 +527,7 @@ TEST (EditorPresetBar, ClosingTheEditorWithTheBrowserOpenLeavesNothingBehind)
     ASSERT_NE (box, nullptr);
 
     rig.window.reset();
-    EditorWindow::pump (100);
+    ASSERT_TRUE (pumpUntil ([&box] { return box == nullptr; }));
     EXPECT_EQ (box, nullptr) << "the dismissed box is gone with its content";
 }
 

@@ -15,6 +15,21 @@
 namespace
 {
 using kol::test::ui::EditorWindow;
+using kol::test::pumpPostedMessages;
+using kol::test::pumpUntil;
+
+using kol::test::ui::shownWhole;
+
+// Counts the processor's change messages as the editor gets them.
+struct ChangeMessageCounter : juce::ChangeListener
+{
+    explicit ChangeMessageCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    ~ChangeMessageCounter() override { broadcaster.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
 
 struct SessionRig : kol::test::ui::KolEditorRig
 {
@@ -60,12 +75,11 @@ TEST (EditorSession, InfoPanelOpensByHitAreaAndClosesOnAPressOutsideIt)
     auto& e = rig.editor();
 
     rig.window->click (e.infoPanelHitArea);
-    EditorWindow::pump (250);
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.infoPanel); }));
     ASSERT_TRUE (e.infoPanel.isVisible());
 
     // A press inside the panel keeps it open.
     rig.window->click (e.infoPanel, { 20, 20 });
-    EditorWindow::pump (50);
     EXPECT_TRUE (e.infoPanel.isVisible());
 
     // While an overlay is open a press outside keeps it open too.
@@ -76,15 +90,16 @@ TEST (EditorSession, InfoPanelOpensByHitAreaAndClosesOnAPressOutsideIt)
 
     // A press on the pedal closes it (posted, then faded).
     rig.window->click (e, { 400, 480 });
-    EditorWindow::pump (250);
+    ASSERT_TRUE (pumpUntil ([&e] { return ! e.infoPanel.isVisible(); }));
     EXPECT_FALSE (e.infoPanel.isVisible());
+    ASSERT_TRUE (kol::test::pumpTimerTicks (16)) << "past its 200 ms fade-out";
 
     // The hit area toggles it both ways.
     rig.window->click (e.infoPanelHitArea);
-    EditorWindow::pump (250);
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.infoPanel); }));
     EXPECT_TRUE (e.infoPanel.isVisible());
     rig.window->click (e.infoPanelHitArea);
-    EditorWindow::pump (250);
+    ASSERT_TRUE (pumpUntil ([&e] { return ! e.infoPanel.isVisible(); }));
     EXPECT_FALSE (e.infoPanel.isVisible());
 }
 
@@ -97,7 +112,7 @@ TEST (EditorSession, ShortcutsButtonTurnsTheKeysOffAndOn)
     EXPECT_TRUE (e.shortcutsButton.getToggleState());
 
     rig.window->click (e.infoPanelHitArea);
-    EditorWindow::pump (250);
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.infoPanel); }));
     rig.window->click (e.shortcutsButton);
     EXPECT_EQ (word.load() & 1u, 0u);
     EXPECT_FALSE (e.shortcutsButton.getToggleState());
@@ -214,7 +229,7 @@ TEST (EditorSession, APresetThatFailsToLoadIsReportedInADialogAndChangesNothing)
     const auto display = e.presetDisplay.getButtonText();
 
     EXPECT_FALSE (e.loadPreset ("User/No Such Preset"));
-    EditorWindow::pump (300);
+    ASSERT_TRUE (pumpUntil ([&e] { return kol::test::ui::dialogFadedIn (e); }));
     EXPECT_EQ (e.getOverlayCount(), 1);
     EXPECT_EQ (e.presetDisplay.getButtonText(), display);
     EXPECT_EQ (e.getSlotPresetName (0), "Factory/Default");
@@ -222,7 +237,7 @@ TEST (EditorSession, APresetThatFailsToLoadIsReportedInADialogAndChangesNothing)
 
     // Return confirms the single OK button; the dialog fades out and leaves the stack.
     rig.window->key (juce::KeyPress (juce::KeyPress::returnKey));
-    EditorWindow::pump (400);
+    ASSERT_TRUE (pumpUntil ([&e] { return e.getOverlayCount() == 0; }));
     EXPECT_EQ (e.getOverlayCount(), 0);
 }
 
@@ -237,7 +252,7 @@ TEST (EditorSession, PresetNamesInScriptsTheEmbeddedFontsLackAreDrawnNotBoxed)
     {
         rig.processor.setSlotPresetName (0, name);
         rig.processor.markSlotStateChanged();
-        EditorWindow::pump (100);
+        EXPECT_TRUE (pumpUntil ([&] { return e.presetDisplay.getButtonText().contains (name.fromFirstOccurrenceOf ("/", false, false)); }));
         return rig.window->snapshot().getClippedImage (e.presetDisplay.getBounds());
     };
 
@@ -261,18 +276,22 @@ TEST (EditorSession, MetersMoveWithAudioAndFallAfter)
     EXPECT_LT (e.inputMeter.getShownLevel(), 0.01f);
 
     rig.runAudio (0.8f, 30);
+    ASSERT_TRUE (pumpUntil ([&e] { return e.inputMeter.getShownLevel() > 0.3f && e.outputMeter.getShownLevel() > 0.3f; }));
     EXPECT_GT (e.inputMeter.getShownLevel(), 0.3f);
     EXPECT_GT (e.outputMeter.getShownLevel(), 0.3f);
 
-    // The meter falls steadily after the audio stops, to rest within a few seconds.
+    // The meter falls steadily after the audio stops, to rest.
     auto previous = e.inputMeter.getShownLevel();
 
-    for (int i = 0; i < 8; ++i)
+    ASSERT_TRUE (pumpUntil ([&]
     {
-        EditorWindow::pump (400);
+        if (! kol::test::pumpTimerTicks (25)) // some 400 ms of the meters' 16 ms frames
+            return false;
+
         EXPECT_LE (e.inputMeter.getShownLevel(), previous);
         previous = e.inputMeter.getShownLevel();
-    }
+        return previous < 0.05f && e.outputMeter.getShownLevel() < 0.05f;
+    }));
 
     EXPECT_LT (e.inputMeter.getShownLevel(), 0.05f);
     EXPECT_LT (e.outputMeter.getShownLevel(), 0.05f);
@@ -286,7 +305,7 @@ TEST (EditorSession, HostRestoreThatSwitchesTheSlotIsFollowedWhileOpenAndWhileHi
 
     const auto state = stateWithSlotBActive ("Factory/Kick Click");
     rig.processor.setStateInformation (state.getData(), (int) state.getSize());
-    EditorWindow::pump (150);
+    ASSERT_TRUE (pumpUntil ([&e] { return e.getActiveSlot() == 1 && e.presetDisplay.getButtonText() == " Kick Click "; }));
 
     EXPECT_EQ (e.getActiveSlot(), 1);
     EXPECT_TRUE (e.slotBButton.isSelected());
@@ -295,7 +314,7 @@ TEST (EditorSession, HostRestoreThatSwitchesTheSlotIsFollowedWhileOpenAndWhileHi
 
     // The dirty check follows slot B: a change marks B's name.
     rig.processor.getParameterTree().getParameter ("kolAmount")->setValueNotifyingHost (0.1f);
-    EditorWindow::pump (150);
+    ASSERT_TRUE (pumpUntil ([&e] { return e.presetDisplay.getButtonText() == " Kick Click * "; }));
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Kick Click * ");
 
     // Hidden: the restore back to slot A is applied when the editor shows again.
@@ -304,12 +323,15 @@ TEST (EditorSession, HostRestoreThatSwitchesTheSlotIsFollowedWhileOpenAndWhileHi
     fresh.getStateInformation (stateA);
 
     e.setVisible (false);
+    ChangeMessageCounter changes (rig.processor);
     rig.processor.setStateInformation (stateA.getData(), (int) stateA.getSize());
-    EditorWindow::pump (150);
+    // The editor has been told (the same message reached it) and its posted update has run.
+    ASSERT_TRUE (pumpUntil ([&changes] { return changes.count > 0; }));
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (e.getActiveSlot(), 1);
 
     e.setVisible (true);
-    EditorWindow::pump (50);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (e.getActiveSlot(), 0);
     EXPECT_TRUE (e.slotAButton.isSelected());
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");

@@ -17,10 +17,10 @@ using kol::test::ui::EditorWindow;
 struct EditorRig : kol::test::ui::KolEditorRig
 {
     float plainValue (const char* id) { return parameter (id).convertFrom0to1 (value (id)); }
-
-    // Lets the 16 ms timer run long enough for fades (250 ms) to finish.
-    void settle (int ms = 400) { EditorWindow::pump (ms); }
 };
+
+using kol::test::pumpUntil;
+using kol::test::ui::shownWhole;
 
 int automationTag (juce::Component& c)
 {
@@ -57,7 +57,7 @@ TEST (EditorWindow, OpensAtFullSizeInTheSurfaceWithEveryStateApplied)
     EXPECT_DOUBLE_EQ (e.driveKnob.getMaximum(), 36.0);
     EXPECT_NEAR (e.driveKnob.getValue(), rig.plainValue ("kolDriveDb"), 1.0e-3);
 
-    rig.settle();
+    ASSERT_TRUE (kol::test::pumpPostedMessages());
     const auto shot = rig.window->saveScreenshot ("editor-default");
     EXPECT_TRUE (shot.existsAsFile());
 
@@ -119,7 +119,8 @@ TEST (EditorWindow, BypassByFootswitchAndKeyDimsThePedalAreaOnly)
 
     rig.window->click (e.bypassSwitch);
     EXPECT_GT (rig.value ("bypassOn"), 0.5f);
-    rig.settle();
+    // The fade's last step: alpha is kept in 1/255 steps.
+    ASSERT_TRUE (pumpUntil ([&e] { return std::abs (e.bypassDimOverlay.getAlpha() - 0.72f) < 0.5f / 255.0f; }));
     EXPECT_FALSE (e.ledImage.isVisible());
     EXPECT_TRUE (e.bypassDimOverlay.isVisible());
     EXPECT_NEAR (e.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
@@ -133,7 +134,7 @@ TEST (EditorWindow, BypassByFootswitchAndKeyDimsThePedalAreaOnly)
 
     // Held dim: the 16 ms ticks repaint nothing.
     auto& counter = kol::test::ui::RepaintCounter::attachTo (e.bypassDimOverlay);
-    rig.settle (200);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (12));
     EXPECT_EQ (counter.count, 0);
     e.bypassDimOverlay.setCachedComponentImage (nullptr);
 
@@ -141,7 +142,7 @@ TEST (EditorWindow, BypassByFootswitchAndKeyDimsThePedalAreaOnly)
     e.grabKeyboardFocus();
     EXPECT_TRUE (rig.window->key (juce::KeyPress ('b', {}, 'b')));
     EXPECT_LT (rig.value ("bypassOn"), 0.5f);
-    rig.settle();
+    ASSERT_TRUE (pumpUntil ([&e] { return ! e.bypassDimOverlay.isVisible(); }));
     EXPECT_TRUE (e.ledImage.isVisible());
     EXPECT_FALSE (e.bypassDimOverlay.isVisible());
 }
@@ -152,7 +153,7 @@ TEST (EditorWindow, ExtraPanelOpensByButtonAndKeyAndItsModeButtonsWork)
     auto& e = rig.editor();
 
     rig.window->click (e.extraPanelButton);
-    rig.settle (300);
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.extraPanel); }));
     EXPECT_TRUE (e.extraPanel.isVisible());
     EXPECT_EQ (e.extraPanelButton.getButtonText(), "-");
     rig.window->saveScreenshot ("editor-extra-panel");
@@ -171,13 +172,15 @@ TEST (EditorWindow, ExtraPanelOpensByButtonAndKeyAndItsModeButtonsWork)
     }
 
     const auto phaseWas = rig.value ("wetPolarity") > 0.5f;
+    const auto phaseText = e.phaseButton.getButtonText();
     rig.window->click (e.phaseButton);
     EXPECT_NE (rig.value ("wetPolarity") > 0.5f, phaseWas);
-    rig.settle (50);
+    ASSERT_TRUE (pumpUntil ([&] { return e.phaseButton.getButtonText() != phaseText; }));
     EXPECT_EQ (e.phaseButton.getButtonText(), phaseWas ? "PH 0" : "PH 180");
 
+    const auto channelModeText = e.channelModeButton.getButtonText();
     rig.window->click (e.channelModeButton);
-    rig.settle (50);
+    ASSERT_TRUE (pumpUntil ([&] { return e.channelModeButton.getButtonText() != channelModeText; }));
     EXPECT_GT (rig.value ("channelMode"), 0.5f);
     EXPECT_EQ (e.channelModeButton.getButtonText(), "DUAL MONO");
 
@@ -194,7 +197,7 @@ TEST (EditorWindow, ExtraPanelOpensByButtonAndKeyAndItsModeButtonsWork)
     // Key I closes it again.
     e.grabKeyboardFocus();
     EXPECT_TRUE (rig.window->key (juce::KeyPress ('I', juce::ModifierKeys::shiftModifier, 'I')));
-    rig.settle (300);
+    ASSERT_TRUE (pumpUntil ([&e] { return ! e.extraPanel.isVisible(); }));
     EXPECT_FALSE (e.extraPanel.isVisible());
     EXPECT_FALSE (e.extraPanelButton.getToggleState());
     EXPECT_EQ (e.extraPanelButton.getButtonText(), "+");

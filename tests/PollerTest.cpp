@@ -42,7 +42,7 @@ TEST (Poller, FiftyParameterChangesGiveOneRecomputationAndAtMostOneChangeMessage
     KolAudioProcessor processor;
     ChangeCounter counter;
     processor.addChangeListener (&counter);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpPostedMessages());
     counter.count = 0;
 
     for (int i = 0; i < 50; ++i)
@@ -56,7 +56,7 @@ TEST (Poller, FiftyParameterChangesGiveOneRecomputationAndAtMostOneChangeMessage
     EXPECT_FALSE (Access::compareParametersChanged (processor).load());
     EXPECT_NE (processor.getSlotDirtyMask (0), 0u);
 
-    pumpMessages (60);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_LE (counter.count, 1);
     processor.removeChangeListener (&counter);
 }
@@ -93,7 +93,7 @@ TEST (Poller, ReleaseDropsAPendingChangeNotice)
     ChangeCounter counter;
     processor.addChangeListener (&counter);
     processor.prepareToPlay (44100.0, 512);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpPostedMessages());
     counter.count = 0;
 
     processor.markSlotStateChanged();
@@ -101,12 +101,12 @@ TEST (Poller, ReleaseDropsAPendingChangeNotice)
     EXPECT_FALSE (processor.getPoller().hasPendingRequest());
 
     processor.getPoller().timerCallback();
-    pumpMessages (40);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (counter.count, 0);
 
     processor.markSlotStateChanged();
     processor.getPoller().timerCallback();
-    pumpMessages (40);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (counter.count, 1);
     processor.removeChangeListener (&counter);
 }

@@ -1,4 +1,5 @@
 #include "processor/KolAudioProcessor.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,5 @@ TEST (ProcessorBasics, DestroyingWithARaisedPollerRequestRunsNoCallback)
     processor.reset();
 
     // Nothing may be left posted that refers to the destroyed instance.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    SUCCEED();
+    EXPECT_TRUE (kol::test::pumpPostedMessages());
 }

@@ -166,13 +166,13 @@ TEST (SlotClipboard, ConcurrentCopiesAndPastesNeverMixTwoCopies)
     };
 
     std::atomic<bool> stop { false };
-    std::atomic<int> mixed { 0 };
+    std::atomic<int> mixed { 0 }, stores { 0 }, loads { 0 };
 
     auto writer = [&] (char marker, size_t blobSize)
     {
         const auto contents = marked (marker, blobSize);
 
-        while (! stop.load())
+        for (; ! stop.load(); ++stores)
             SlotClipboard::get().store (contents);
     };
 
@@ -181,6 +181,7 @@ TEST (SlotClipboard, ConcurrentCopiesAndPastesNeverMixTwoCopies)
         while (! stop.load())
         {
             const auto contents = SlotClipboard::get().load();
+            ++loads;
             const auto marker = static_cast<const char*> (contents.stateBlob.getData())[0];
 
             if (contents.presetName != juce::String::charToString (marker) || contents.baseline.size() != 13
@@ -191,7 +192,10 @@ TEST (SlotClipboard, ConcurrentCopiesAndPastesNeverMixTwoCopies)
 
     SlotClipboard::get().store (marked ('x', 1));
     std::thread w1 (writer, 'a', 4096), w2 (writer, 'b', 16), r1 (reader), r2 (reader);
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    // Until each side has had many turns against the other.
+    while (stores.load() < 2000 || loads.load() < 2000)
+        std::this_thread::yield();
+
     stop = true;
 
     for (auto* thread : { &w1, &w2, &r1, &r2 })

@@ -212,7 +212,7 @@ TEST (SlotMenuController, ReopeningFadesTheOldMenuOutAndDismissesItAfter250Ms)
     EXPECT_EQ (rig.host.calloutsDeleted, 0) << "the editor no longer listens to it";
 
     // On screen the framework deletes a hidden modal box soon; the animator's image carries the fade.
-    pumpMessages (400);
+    ASSERT_TRUE (pumpUntil ([&first] { return first == nullptr; }));
     EXPECT_EQ (first, nullptr);
 }
 
@@ -231,7 +231,7 @@ TEST (SlotMenuController, ClosingEditorDismissesTheMenuAtOnce)
     EXPECT_EQ (rig->callout(), nullptr) << "no menu opens while closing";
 
     rig.reset();
-    pumpMessages (20);
+    ASSERT_TRUE (pumpUntil ([&box] { return box == nullptr; }));
     EXPECT_EQ (box, nullptr);
 }
 
@@ -243,7 +243,7 @@ TEST (SlotMenuController, CloseFromAnotherThreadIsPostedToTheMessageThread)
     std::thread ([&rig] { rig.menu().closeSlotMenu(); }).join();
     EXPECT_NE (rig.callout(), nullptr);
 
-    pumpMessages (20);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (rig.callout(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "processor/KolAudioProcessor.h"
 
 #include "support/StateTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ public:
             saved.signal();
         });
 
-        savedWhileNotified = saved.wait (2000);
+        savedWhileNotified = saved.wait (kol::test::asyncDeadlineMs);
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}

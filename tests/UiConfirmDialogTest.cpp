@@ -12,7 +12,7 @@
 namespace
 {
 using namespace MurDialog;
-using kol::test::pumpMessages;
+using kol::test::pumpPostedMessages;
 using kol::test::ui::FakeOverlayHost;
 using kol::test::ui::mouseEvent;
 using kol::test::ui::VirtualClock;
@@ -142,12 +142,12 @@ TEST (UiConfirmDialog, ButtonsKeysAndAOneButtonNoticeReportTheirResultsOnce)
     };
 
     const Case cases[] {
-        { "OK clicked twice", "Cancel", [] (auto&, ConfirmContent& c) { c.okButton.triggerClick(); pumpMessages (20); c.okButton.triggerClick(); }, { 1 } },
+        { "OK clicked twice", "Cancel", [] (auto&, ConfirmContent& c) { c.okButton.triggerClick(); EXPECT_TRUE (pumpPostedMessages()); c.okButton.triggerClick(); }, { 1 } },
         { "CANCEL", "Cancel", [] (auto&, ConfirmContent& c) { c.cancelButton.triggerClick(); }, { 0 } },
         { "Return with no button focused", "Cancel", [] (EmbeddedDialogHost& h, auto&) { h.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, { 1 } },
         { "notice, Return", "", [] (EmbeddedDialogHost& h, auto&) { h.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, { 1 } },
         { "notice, Escape", "", [] (EmbeddedDialogHost& h, auto&) { h.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, { 0 } },
-        { "OK, then Escape", "Cancel", [] (EmbeddedDialogHost& h, ConfirmContent& c) { c.okButton.triggerClick(); pumpMessages (20); h.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, { 1 } },
+        { "OK, then Escape", "Cancel", [] (EmbeddedDialogHost& h, ConfirmContent& c) { c.okButton.triggerClick(); EXPECT_TRUE (pumpPostedMessages()); h.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, { 1 } },
     };
 
     for (const auto& c : cases)
@@ -167,7 +167,7 @@ TEST (UiConfirmDialog, ButtonsKeysAndAOneButtonNoticeReportTheirResultsOnce)
         host->timerCallback();
 
         c.act (*host, *content);
-        pumpMessages (20);
+        EXPECT_TRUE (pumpPostedMessages());
         EXPECT_EQ (results, c.expected);
         EXPECT_TRUE (host->isClosing());
         EXPECT_FALSE (content->okButton.isEnabled()) << "a fading dialog takes no clicks";
@@ -186,12 +186,12 @@ TEST (UiConfirmDialog, TheCallbackMayShowTheNextDialog)
     });
 
     topConfirm (editor)->okButton.triggerClick();
-    pumpMessages (20);
+    EXPECT_TRUE (pumpPostedMessages());
     ASSERT_EQ (editor.overlayCount(), 2);
     EXPECT_EQ (topConfirm (editor)->titleLabel.getText(), "Preset saved");
 
     topConfirm (editor)->okButton.triggerClick();
-    pumpMessages (20);
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_EQ (answered, (std::vector<juce::String> { "first 1", "second 1" }));
 }
 

@@ -12,7 +12,7 @@
 namespace
 {
 using namespace MurDialog;
-using kol::test::pumpMessages;
+using kol::test::pumpPostedMessages;
 using kol::test::ui::FakeOverlayHost;
 using kol::test::ui::render;
 using kol::test::ui::VirtualClock;
@@ -230,7 +230,7 @@ TEST (UiDialogHost, EscapeAndReturnBecomeResultsDeliveredAsynchronously)
 
         EXPECT_EQ (shown.host->keyPressed (c.key), c.consumed);
         EXPECT_TRUE (results.empty()) << "posted, not delivered inside the key handler";
-        pumpMessages (20);
+        EXPECT_TRUE (pumpPostedMessages());
         EXPECT_EQ (results, c.expected);
         EXPECT_EQ (shown.host->isClosing(), ! c.expected.empty());
     }
@@ -250,7 +250,7 @@ TEST (UiDialogHost, AClosingDialogSwallowsEveryKeyAndReportsNothingMore)
                              juce::KeyPress ('a', {}, 'a') })
         EXPECT_TRUE (shown.host->keyPressed (key)) << key.getTextDescription();
 
-    pumpMessages (20);
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_EQ (results, Results { 0 });
 }
 
@@ -278,7 +278,7 @@ TEST (UiDialogHost, OnlyTheFirstResultIsDeliveredAndOnlyOneDismissalAsked)
         auto shown = show (editor, std::make_unique<ProbeContent>(), results);
 
         c.act (shown);
-        pumpMessages (20);
+        EXPECT_TRUE (pumpPostedMessages());
         EXPECT_EQ (results, c.expected);
         EXPECT_EQ (editor.dismissCalls, 1);
     }
@@ -298,7 +298,7 @@ TEST (UiDialogHost, AResultFromAnotherThreadIsDeliveredOnceOnTheMessageThread)
     worker.join();
     EXPECT_TRUE (results.empty()) << "posted to the message thread";
 
-    pumpMessages (20);
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_EQ (results, Results { 1 });
     EXPECT_TRUE (deliveredOnMessageThread);
     EXPECT_TRUE (shown.host->isClosing());
@@ -331,7 +331,7 @@ TEST (UiDialogHost, RacingResultsFromSeveralThreadsGiveExactlyOne)
         for (auto& w : workers)
             w.join();
 
-        pumpMessages (10);
+        EXPECT_TRUE (pumpPostedMessages());
         EXPECT_EQ (results.size(), 1u);
         EXPECT_EQ (editor.dismissCalls, 1);
     }
@@ -390,7 +390,7 @@ TEST (UiDialogHost, NothingIsCalledBackOnceTheEditorOrTheDialogIsGone)
         ASSERT_NE (shown.host, nullptr);
 
         c.act (editor, shown, clock);
-        pumpMessages (20);
+        EXPECT_TRUE (pumpPostedMessages());
 
         EXPECT_TRUE (results.empty());
         EXPECT_TRUE (contentDestroyed);
@@ -412,7 +412,7 @@ TEST (UiDialogHost, ClosingTheEditorDuringTheClosingFadeEndsItWithoutItsCompleti
     EXPECT_TRUE (contentDestroyed);
 
     clock.advance (300);
-    pumpMessages (40);
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_EQ (results, Results { 1 });
 }
 
@@ -448,7 +448,7 @@ TEST (UiDialogHost, ShowContentRefusesWhatItCannotShowAndCallsNothing)
                 std::move (content),
                 [&] (MurModalContent*, juce::Component*, std::function<void (int)> finish) { ++calls; finish (1); },
                 [&] (MurModalContent*, int) { ++calls; });
-        pumpMessages (10);
+        EXPECT_TRUE (pumpPostedMessages());
 
         EXPECT_EQ (editor.overlayCount(), 0);
         EXPECT_EQ (calls, 0);
@@ -465,7 +465,7 @@ TEST (UiDialogHost, AnEmptyResultRoutineStillDismissesAndAnEmptySetupLeavesTheKe
     ASSERT_NE (host, nullptr);
 
     EXPECT_TRUE (host->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    pumpMessages (20);
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_TRUE (host->isClosing());
 }
 

@@ -12,7 +12,8 @@
 namespace
 {
 using MurDialog::PresetCalloutContent;
-using kol::test::pumpMessages;
+using kol::test::pumpPostedMessages;
+using kol::test::pumpUntil;
 using kol::test::ui::EditorWindow;
 using kol::test::ui::pixelNear;
 
@@ -243,7 +244,8 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
     auto& content = *contentOwner;
     const juce::Point<int> corner (54, 55);
     auto& box = launchInBox (window, std::move (contentOwner), corner);
-    pumpMessages (20);
+    const auto boxFollowsContent = [&box, &content, corner] { return box.getPosition() == corner && box.getHeight() == content.getHeight(); };
+    ASSERT_TRUE (pumpUntil (boxFollowsContent));
 
     EXPECT_EQ (expanded, (FolderExpandedMap { { "Factory", true }, { "User", true } }));
     EXPECT_EQ (content.getVisibleRows().size(), 24u);
@@ -255,7 +257,7 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
     EXPECT_EQ (expanded["Factory"], false);
     ASSERT_EQ (content.getVisibleRows().size(), 10u);
     EXPECT_EQ (content.getHeight(), 10 * 28 + 8);
-    pumpMessages (30);
+    ASSERT_TRUE (pumpUntil (boxFollowsContent));
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (54, 55, 406, 10 * 28 + 8));
     EXPECT_TRUE (calls.log.isEmpty());
     EXPECT_TRUE (content.getVisibleRows()[3].isCurrent);
@@ -266,7 +268,7 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
     EXPECT_EQ (expanded["User"], false);
     ASSERT_EQ (content.getVisibleRows().size(), 6u);
     EXPECT_EQ (content.getVisibleRows()[2].label, "USER");
-    pumpMessages (30);
+    ASSERT_TRUE (pumpUntil (boxFollowsContent));
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (54, 55, 406, 6 * 28 + 8));
 
     // Expand "User" again; a click on a preset row loads it and closes.
@@ -275,8 +277,9 @@ TEST (UiPresetCallout, FolderHeadersCollapseSharedKeysTogetherAndTheBoxKeepsItsC
     input.clickAt (box.getPosition().toFloat() + rowCentre (content, 2));
     EXPECT_EQ (calls.log.joinIntoString ("|"), "load User/Preset 1|close");
 
+    juce::Component::SafePointer<juce::CallOutBox> dismissed (&box);
     box.dismiss();
-    pumpMessages (20);
+    EXPECT_TRUE (pumpUntil ([&dismissed] { return dismissed == nullptr; }));
 }
 
 TEST (UiPresetCallout, CollapsingAFolderPutsItsHeaderAtTheTop)
@@ -387,7 +390,8 @@ TEST (UiPresetCallout, OneWheelNotchScrollsAsFarAsAPlainListBox)
 
         input.wheel (rowCentre (*content, 3), -EditorWindow::wheelNotch, smooth);
         input.wheel ({ (float) plain.getX() + 60.0f, (float) plain.getY() + 98.0f }, -EditorWindow::wheelNotch, smooth);
-        pumpMessages (30); // scroll bars move their viewports asynchronously
+        // Scroll bars move their viewports asynchronously.
+        ASSERT_TRUE (pumpUntil ([&] { return plain.getViewport()->getViewPositionY() > 0 && viewY (*content) > 0; }));
 
         const auto plainScroll = plain.getViewport()->getViewPositionY();
         EXPECT_GT (plainScroll, 0);
@@ -417,12 +421,13 @@ TEST (UiPresetCallout, Screenshot)
         auto contentOwner = calls.make (rows, false);
         auto& content = *contentOwner;
         auto& box = launchInBox (window, std::move (contentOwner), { 54, 55 });
-        pumpMessages (20);
+        ASSERT_TRUE (pumpUntil ([&box] { return box.getPosition() == juce::Point<int> (54, 55); }));
         input.mouseMove (box.getPosition().toFloat() + rowCentre (content, 5));
-        pumpMessages (20);
+        ASSERT_TRUE (pumpPostedMessages());
 
         kol::test::ui::writeScreenshot (window, failed ? "preset-callout-sync-warning" : "preset-callout");
+        juce::Component::SafePointer<juce::CallOutBox> dismissed (&box);
         box.dismiss();
-        pumpMessages (20);
+        EXPECT_TRUE (pumpUntil ([&dismissed] { return dismissed == nullptr; }));
     }
 }

@@ -17,7 +17,7 @@
 namespace
 {
 using namespace MurDialog;
-using kol::test::pumpMessages;
+using kol::test::pumpPostedMessages;
 using kol::test::ui::FakeOverlayHost;
 using kol::test::ui::pixelNear;
 using kol::test::ui::VirtualClock;
@@ -176,7 +176,7 @@ TEST (UiPresetNameDialog, KeysAndButtonsReportTheFieldsTextOnceAndEscapeInTheFie
         ASSERT_NE (content, nullptr);
         ASSERT_TRUE (content->textEditor.hasKeyboardFocus (false));
         editor.openFully (clock);
-        pumpMessages (20); // as the message loop runs before the user's first key
+        EXPECT_TRUE (pumpPostedMessages()); // as the message loop runs before the user's first key
 
         c.act (editor, *content);
 
@@ -185,7 +185,7 @@ TEST (UiPresetNameDialog, KeysAndButtonsReportTheFieldsTextOnceAndEscapeInTheFie
             EXPECT_EQ (results, c.expected) << "delivered at once";
         }
 
-        pumpMessages (30);
+        EXPECT_TRUE (pumpPostedMessages());
         EXPECT_EQ (results, c.expected);
         EXPECT_EQ (editor.topHost()->isClosing(), ! c.expected.empty());
     }
@@ -246,7 +246,7 @@ TEST (UiDialogScreenshots, ConfirmAndPresetNameDialogsOverTheEditorWindow)
         c.show (&editor);
         ASSERT_NE (editor.topHost(), nullptr);
         editor.openFully (clock);
-        pumpMessages (30);
+        EXPECT_TRUE (pumpPostedMessages());
 
         const auto file = kol::test::ui::writeScreenshot (editor, c.file);
         EXPECT_TRUE (file.existsAsFile());

@@ -309,7 +309,7 @@ TEST_F (RescaleSurface, ARequestTheHostIgnoresIsDroppedAfter1500Ms)
     clickRow ("150%");
     EXPECT_EQ (editor->getWidth(), 768);
 
-    kol::test::pumpMessages (700);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (10));
     EXPECT_EQ (surface().getPendingPercent(), 150);
     EXPECT_EQ (window->getWidth(), 512);
 
@@ -320,7 +320,7 @@ TEST_F (RescaleSurface, ARequestTheHostIgnoresIsDroppedAfter1500Ms)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 512, 528));
     EXPECT_EQ (readSettings(), "<none>");
 
-    kol::test::pumpMessages (500);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (10));
     EXPECT_EQ (surface().getCurrentPercent(), 100);
 }
 
@@ -344,7 +344,7 @@ TEST_F (RescaleSurface, AHostThatHoldsTheWindowWiderKeepsTheChosenSize)
 
     // Long past the time a request is given up, the size stays.
     clock.advance (murRescale::Surface::giveUpAfterMs + 500);
-    kol::test::pumpMessages (3 * murRescale::Surface::idleIntervalMs);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (3, murRescale::Surface::idleIntervalMs)); // the surface's idle checks have had their turns
     EXPECT_EQ (surface().getCurrentPercent(), 75);
     EXPECT_EQ (surface().getPendingPercent(), 0);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 392, 396));
@@ -368,7 +368,7 @@ TEST_F (RescaleSurface, AHostThatHoldsTheWindowWiderKeepsTheChosenSize)
     EXPECT_EQ (surface().getCurrentPercent(), 75);
     EXPECT_EQ (window->getBounds().getWidth(), 392);
     clock.advance (murRescale::Surface::giveUpAfterMs + 500);
-    kol::test::pumpMessages (3 * murRescale::Surface::idleIntervalMs);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (3, murRescale::Surface::idleIntervalMs)); // the surface's idle checks have had their turns
     EXPECT_EQ (surface().getCurrentPercent(), 75);
     expectShownAt75();
 }
@@ -384,7 +384,7 @@ TEST_F (RescaleSurface, TheKolEditorStoredAt75FillsAWiderHostWindowWithItsBackgr
     ASSERT_TRUE (pumpUntil ([&] { return kolSurface.getCurrentPercent() == 75 && kolSurface.getPendingPercent() == 0; }, 10000));
 
     clock.advance (murRescale::Surface::giveUpAfterMs + 500);
-    kol::test::pumpMessages (3 * murRescale::Surface::idleIntervalMs);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (3, murRescale::Surface::idleIntervalMs)); // the surface's idle checks have had their turns
     EXPECT_EQ (kolSurface.getCurrentPercent(), 75);
     EXPECT_EQ (window->getBounds().getWidth(), 392);
 
@@ -465,7 +465,7 @@ TEST_F (RescaleSurface, EscapeAndAClickOutsideCloseTheMenuWithAFade)
     EXPECT_EQ (surface().getMenuState(), murRescale::Surface::menuOpening);
     EXPECT_EQ (surface().getMenuBox(), box);
     clock.advance (50);
-    kol::test::pumpMessages (60);
+    ASSERT_TRUE (pumpUntil ([box, alphaMidFade] { return box->getAlpha() > alphaMidFade; }));
     EXPECT_GT (box->getAlpha(), alphaMidFade);
     clock.advance (250);
     ASSERT_TRUE (pumpUntil ([this] { return surface().getMenuState() == murRescale::Surface::menuOpen; }));
@@ -492,14 +492,14 @@ TEST_F (RescaleSurface, MovingToASmallerScreenShrinksOnceAndKeepsTheStoredChoice
         ScopedDisplayArea smaller ({ 0, 0, 1280, 720 });
         ASSERT_TRUE (pumpUntil ([this] { return surface().getCurrentPercent() == 100 && surface().getPendingPercent() == 0; }));
         EXPECT_EQ (window->getWidth(), 512);
-        kol::test::pumpMessages (600);
+        ASSERT_TRUE (kol::test::pumpTimerTicks (10));
         EXPECT_EQ (surface().getCurrentPercent(), 100);
     }
 
     EXPECT_EQ (readSettings(), stored);
 
     // Back on the large screen the window stays where it is until the user picks a size.
-    kol::test::pumpMessages (500);
+    ASSERT_TRUE (kol::test::pumpTimerTicks (10));
     EXPECT_EQ (surface().getCurrentPercent(), 100);
 }
 
@@ -517,9 +517,9 @@ TEST_F (RescaleSurface, TheHostsCallsReachTheContent)
     EXPECT_EQ (content->highlighted, 2);
     EXPECT_FALSE (editor->supportsHostMIDIControllerPresence (true));
 
-    ASSERT_TRUE (pumpUntil ([this, &context] { return content->getHostContext() == &context; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this, &context] { return content->getHostContext() == &context; }));
     editor->setHostContext (nullptr);
-    ASSERT_TRUE (pumpUntil ([this] { return content->getHostContext() == nullptr; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return content->getHostContext() == nullptr; }));
 }
 
 TEST_F (RescaleSurface, ASurfaceOfNoSizeKeepsTheLastScale)

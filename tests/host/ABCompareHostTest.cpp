@@ -171,35 +171,68 @@ void writeScreenshot (const Instance& left, const Instance& right, const juce::S
     juce::PNGImageFormat().writeImageToStream (both, out);
 }
 
+bool sameImage (const juce::Image& a, const juce::Image& b);
+
 struct TwoEditors : ::testing::Test
 {
     void SetUp() override
     {
         ASSERT_NE (left.editor, nullptr);
         ASSERT_NE (right.editor, nullptr);
-        settle();
+
+        // Each plug-in draws its editor (the top bar's grey, not an unpainted window's black).
+        for (auto* instance : { &left, &right })
+            ASSERT_TRUE (kol::test::pumpUntil ([instance] { return instance->pixels().getPixelAt (256, 32).getBrightness() > 0.2f; }));
+
+        ASSERT_TRUE (settle (left) && settle (right));
     }
 
-    // Lets both plug-ins handle their input, timers and fades.
-    static void settle (int ms = 400) { kol::test::pumpMessages (ms); }
-
-    static void rightClick (Instance& instance, juce::Point<int> at)
+    // The plug-ins run their input, timers and fades on their own: waits until the window shows a
+    // steady picture (the same over several of their 16 ms frames), one that differs from
+    // `changedFrom` when given.
+    static ::testing::AssertionResult settle (const Instance& instance, const juce::Image& changedFrom = {})
     {
-        ASSERT_TRUE (kol::test::clickAtScreenPoint (instance.onScreen (at), 3)) << "needs an X display: run under xvfb-run -a";
-        settle (150);
+        auto previous = instance.pixels();
+
+        return kol::test::pumpUntil ([&]
+        {
+            if (! kol::test::pumpTimerTicks (4))
+                return false;
+
+            const auto now = instance.pixels();
+            const auto steady = sameImage (now, previous);
+            previous = now;
+            return steady && (! changedFrom.isValid() || ! sameImage (now, changedFrom));
+        });
     }
 
-    static void click (Instance& instance, juce::Point<int> at)
+    // A real click, after which the window has reacted and come to rest.
+    static void rightClick (Instance& instance, juce::Point<int> at) { clickWith (instance, at, 3); }
+    static void click (Instance& instance, juce::Point<int> at) { clickWith (instance, at, 1); }
+
+    static void clickWith (Instance& instance, juce::Point<int> at, unsigned int button)
     {
-        ASSERT_TRUE (kol::test::clickAtScreenPoint (instance.onScreen (at))) << "needs an X display: run under xvfb-run -a";
-        settle();
+        // Apart by more than the double-click time, as a user's separate clicks are.
+        static juce::uint32 lastClickMs = 0;
+        const auto sinceLast = (int) (juce::Time::getMillisecondCounter() - lastClickMs);
+        const auto doubleClickMs = juce::MouseEvent::getDoubleClickTimeout();
+
+        if (sinceLast <= doubleClickMs)
+            kol::test::pumpMessages (doubleClickMs + 50 - sinceLast);
+
+        ASSERT_TRUE (settle (instance));
+        const auto before = instance.pixels();
+        ASSERT_TRUE (kol::test::clickAtScreenPoint (instance.onScreen (at), button)) << "needs an X display: run under xvfb-run -a";
+        lastClickMs = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (settle (instance, before)) << "no reaction to the click at " << at.toString();
     }
 
-    // Moves the mouse off both editors so no hover highlight is left.
-    static void parkMouse()
+    // Moves the mouse off both editors so no hover highlight is left: the one it was over changes.
+    static void parkMouse (Instance& from)
     {
+        const auto before = from.pixels();
         kol::test::movePointerTo ({ 1200, 1000 });
-        settle (500);
+        ASSERT_TRUE (settle (from, before));
     }
 
     static juce::Image topBarOf (const Instance& instance) { return instance.pixels().getClippedImage (topBar); }
@@ -234,7 +267,7 @@ TEST_F (TwoEditors, SlotCopiedInOneEditorIsPastedInTheOtherAndSurvivesTheHostSta
     // Left: slot A named "User/Live Kick", then moved away from its preset (dirty).
     kol::host::restoreState (*left.plugin, withSlotName (kol::host::saveState (*left.plugin), "A", "User/Live Kick"));
     ASSERT_TRUE (kol::host::setParameterFromText (*left.plugin, "kolDriveDb", "30"));
-    settle();
+    ASSERT_TRUE (kol::test::pumpUntil ([this] { return slotsOf (kol::host::saveState (*left.plugin)).dirty[0] == "1"; }));
 
     // Left: right click on A, "Copy state".
     rightClick (left, buttonA);
@@ -242,7 +275,6 @@ TEST_F (TwoEditors, SlotCopiedInOneEditorIsPastedInTheOtherAndSurvivesTheHostSta
 
     // Right: right click on B, "Paste state" (with a screenshot of both editors, B's menu open).
     rightClick (right, buttonB);
-    settle (300);
     writeScreenshot (left, right, "ab-two-editors-slot-menu");
     click (right, menuRow (1, pasteState));
 
@@ -270,8 +302,9 @@ TEST_F (TwoEditors, SlotCopiedInOneEditorIsPastedInTheOtherAndSurvivesTheHostSta
     EXPECT_EQ (switchedSlots.dirty[1], "1");
 
     // The key A switches back to A, whose state is the default preset's.
+    const auto beforeKey = right.pixels();
     ASSERT_TRUE (kol::test::pressKey ("a"));
-    settle();
+    ASSERT_TRUE (settle (right, beforeKey));
     EXPECT_FLOAT_EQ (plainValue (*right.plugin, "kolDriveDb"), 18.0f);
     click (right, buttonB);
     ASSERT_FLOAT_EQ (plainValue (*right.plugin, "kolDriveDb"), 30.0f);
@@ -289,14 +322,14 @@ TEST_F (TwoEditors, HostStateRestoredIntoAnOpenEditorShowsTheRestoredSlot)
     click (right, buttonB);
     kol::host::restoreState (*right.plugin, withSlotName (kol::host::saveState (*right.plugin), "B", "User/Room"));
     ASSERT_TRUE (kol::host::setParameterFromText (*right.plugin, "kolAmount", "80"));
-    parkMouse();
+    parkMouse (right);
     ASSERT_FALSE (slotsOf (kol::host::saveState (*right.plugin)).stateA);
     ASSERT_FALSE (sameImage (topBarOf (left), topBarOf (right))) << "left shows A, right shows B";
 
     // Restoring right's state into left, whose editor is open: its buttons and preset display
     // follow, so both top bars look alike.
     kol::host::restoreState (*left.plugin, kol::host::saveState (*right.plugin));
-    parkMouse();
+    ASSERT_TRUE (kol::test::pumpUntil ([this] { return sameImage (topBarOf (left), topBarOf (right)); }));
 
     EXPECT_TRUE (sameImage (topBarOf (left), topBarOf (right)));
     EXPECT_EQ (slotsOf (kol::host::saveState (*left.plugin)), slotsOf (kol::host::saveState (*right.plugin)));

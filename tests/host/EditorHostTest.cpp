@@ -8,6 +8,12 @@
 namespace
 {
 using kol::test::ui::EditorWindow;
+using kol::test::pumpUntil;
+
+float brightnessAt (const juce::Image& image, juce::Point<int> p)
+{
+    return image.isValid() ? image.getPixelAt (p.x, p.y).getBrightness() : -1.0f;
+}
 } // namespace
 
 TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanly)
@@ -31,7 +37,8 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
         }
 
         EditorWindow window (std::move (editor));
-        EditorWindow::pump (300);
+        // The pedal's dark grey, not the black of a window the plug-in has not painted yet.
+        ASSERT_TRUE (pumpUntil ([&window] { return brightnessAt (window.screenPixels(), { 256, 440 }) > 0.15f; }));
         // The plug-in draws into its own embedded window, with its own copy of the framework: only
         // the screen shows it (the X server on Linux, GDI on Windows).
         const auto before = window.screenPixels();
@@ -42,7 +49,7 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
         auto* bypass = kol::host::findParameter (*plugin, "bypassOn");
         ASSERT_NE (bypass, nullptr);
         bypass->setValueNotifyingHost (1.0f);
-        EditorWindow::pump (400);
+        ASSERT_TRUE (pumpUntil ([&] { return brightnessAt (window.screenPixels(), { 256, 440 }) < brightnessAt (before, { 256, 440 }) * 0.5f; }));
         const auto after = window.screenPixels();
         EditorWindow::savePng (after, "editor-vst3-host-bypassed");
         EXPECT_LT (after.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness() * 0.5f);
@@ -50,7 +57,8 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
         // A click on the footswitch (the pedal's centre column, near its bottom) turns it off again,
         // and the dim fades out on screen: the editor repaints by itself, nothing forces it.
         ASSERT_TRUE (kol::test::clickAtScreenPoint (window.component().localPointToGlobal (juce::Point<int> { 256, 368 })));
-        EditorWindow::pump (400);
+        ASSERT_TRUE (pumpUntil ([&] { return bypass->getValue() < 0.5f
+                                             && std::abs (brightnessAt (window.screenPixels(), { 256, 440 }) - brightnessAt (before, { 256, 440 })) <= 0.05f; }));
         EXPECT_LT (bypass->getValue(), 0.5f);
         const auto undimmed = window.screenPixels();
         EXPECT_NEAR (undimmed.getPixelAt (256, 440).getBrightness(), before.getPixelAt (256, 440).getBrightness(), 0.05f);
@@ -59,7 +67,7 @@ TEST (EditorHost, TheHostOpensTheFullEditorThatFollowsHostChangesAndClosesCleanl
         // filter knobs over the pedal's right half.
         const juce::Point<int> hpfKnobCentre { 304, 304 };
         ASSERT_TRUE (kol::test::clickAtScreenPoint (window.component().localPointToGlobal (juce::Point<int> { 479, 32 })));
-        EditorWindow::pump (500);
+        ASSERT_TRUE (pumpUntil ([&] { return brightnessAt (window.screenPixels(), hpfKnobCentre) > 0.8f; }));
         const auto withPanel = window.screenPixels();
         EditorWindow::savePng (withPanel, "editor-vst3-host-extra-panel");
         EXPECT_LT (before.getPixelAt (hpfKnobCentre.x, hpfKnobCentre.y).getBrightness(), 0.5f);

@@ -1,6 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -64,6 +66,43 @@ juce::File userAppDataFolder()
    #else
     return homeFolder().getChildFile (".config");
    #endif
+}
+
+::testing::AssertionResult pumpUntil (const std::function<bool()>& condition, int deadlineMs)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! condition())
+    {
+        const auto waited = juce::Time::getMillisecondCounter() - start;
+
+        if (waited > (juce::uint32) deadlineMs)
+            return ::testing::AssertionFailure() << "still not true after waiting " << waited << " ms";
+
+        pumpMessages (5);
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult pumpPostedMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpUntil ([delivered] { return delivered->load(); });
+}
+
+::testing::AssertionResult pumpTimerTicks (int ticks, int intervalMs)
+{
+    struct TickCounter : juce::Timer
+    {
+        void timerCallback() override { ++count; }
+        int count = 0;
+    };
+
+    TickCounter counter;
+    counter.startTimer (intervalMs);
+    return pumpUntil ([&counter, ticks] { return counter.count >= ticks; });
 }
 
 void pumpMessages (int milliseconds)

@@ -1,9 +1,26 @@
 #pragma once
 
+#include "support/TestEnvironment.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kol::test::ui
 {
+// The window system maps a new window in its own time, and only a mapped window takes the focus:
+// waits until the component's window has it.
+inline void waitUntilOnScreen (juce::Component& window)
+{
+    EXPECT_TRUE (kol::test::pumpUntil ([&window]
+    {
+        auto* peer = window.getPeer();
+
+        if (peer != nullptr && ! peer->isFocused())
+            window.toFront (true);
+
+        return peer != nullptr && peer->isFocused();
+    })) << "the window never came on screen";
+}
+
 // Puts the component on the desktop as a real window and lets it appear. Needs a display (xvfb-run -a);
 // the test main prepares it (createWindowManagerAtoms).
 inline void showAsWindow (juce::Component& component)
@@ -12,6 +29,6 @@ inline void showAsWindow (juce::Component& component)
 
     component.setVisible (true);
     component.toFront (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    waitUntilOnScreen (component);
 }
 } // namespace kol::test::ui

@@ -5,6 +5,7 @@
 // listeners and key listeners all run as they do for a real user.
 
 #include "support/TestEnvironment.h"
+#include "ui/DesktopWindow.h"
 #include "support/X11TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,7 @@ public:
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->toFront (true);
-        pump (50);
+        waitUntilOnScreen (*editor);
     }
 
     ~EditorWindow() { close(); }
@@ -36,14 +37,18 @@ public:
         if (editor != nullptr)
         {
             editor.reset();
-            pump (10);
+            EXPECT_TRUE (kol::test::pumpPostedMessages());
         }
     }
 
     juce::Component& component() { return *editor; }
     juce::ComponentPeer* peer() { return editor != nullptr ? editor->getPeer() : nullptr; }
 
+    // Runs the message loop for a fixed time: to pace input, never to wait for work (pumpUntil).
     static void pump (int ms) { kol::test::pumpMessages (ms); }
+
+    // Lets what the last input posted run.
+    static void settle() { EXPECT_TRUE (kol::test::pumpPostedMessages()); }
 
     // Position of a point of a component in the window's coordinates.
     juce::Point<float> toWindow (juce::Component& target, juce::Point<int> local) const
@@ -70,7 +75,7 @@ public:
         mouseMove (p);
         mouseDown (p, extra);
         mouseUp (p);
-        pump (20);
+        settle();
     }
 
     // A press and release at a point of the window.
@@ -79,7 +84,7 @@ public:
         mouseMove (p);
         mouseDown (p);
         mouseUp (p);
-        pump (20);
+        settle();
     }
 
     // One wheel movement at a point of the window, as the system reports it.
@@ -111,7 +116,7 @@ public:
             send (p, {}, 30);
         }
 
-        pump (20);
+        settle();
     }
 
     // A press at the middle, a move by (dx, dy) in steps, and a release.
@@ -125,24 +130,24 @@ public:
             send (start + delta.toFloat() * ((float) i / (float) steps), juce::ModifierKeys::leftButtonModifier);
 
         mouseUp (start + delta.toFloat());
-        pump (20);
+        settle();
     }
 
     // A key press delivered to the focused component, as the window would.
     bool key (const juce::KeyPress& keyPress)
     {
         const auto used = peer() != nullptr && peer()->handleKeyPress (keyPress);
-        pump (20);
+        settle();
         return used;
     }
 
     // What the window shows, painted at a scale.
     juce::Image snapshot (float scale = 1.0f) { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); }
 
-    // What the X server shows for the window, embedded child windows included.
+    // What the X server shows for the window, embedded child windows included, at this moment:
+    // wait for what it should show with pumpUntil.
     juce::Image screenPixels()
     {
-        pump (50);
         return peer() != nullptr ? captureWindowPixels (peer()->getNativeHandle(), editor->getWidth(), editor->getHeight())
                                  : juce::Image();
     }

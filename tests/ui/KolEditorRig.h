@@ -6,12 +6,26 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/EditorWindowHarness.h"
+#include "ui/dialogs/ModalTransitionHost.h"
 #include "ui/rescale/RescaleEditor.h"
 
 #include <memory>
 
 namespace kol::test::ui
 {
+// The panel is on screen and its fade-in has ended.
+inline bool shownWhole (const juce::Component& panel)
+{
+    return panel.isVisible() && panel.getAlpha() == 1.0f;
+}
+
+// The editor's top dialog has faded in and takes input.
+inline bool dialogFadedIn (const KolAudioProcessorEditor& editor)
+{
+    auto* dialog = dynamic_cast<orlenk::ui::ModalTransitionHost*> (editor.getTopOverlay());
+    return dialog != nullptr && ! dialog->isClosing() && ! dialog->isTimerRunning();
+}
+
 struct KolEditorRig
 {
     KolEditorRig()

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace kol::test::ui
@@ -165,19 +164,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedDisplayArea)
 };
 
-// Runs the message loop until the condition holds or the time is up; answers the condition.
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
-}
+// The shared wait for asynchronous work, under the name the window tests know.
+using kol::test::pumpUntil;
 } // namespace kol::test::ui

@@ -52,14 +52,14 @@ TEST (WindowsRepaint, EveryChangeReachesTheScreenWithoutAVerticalBlank)
     auto owned = std::make_unique<Swatch>();
     auto& swatch = *owned;
     EditorWindow window (std::move (owned));
-    EditorWindow::pump (200);
+    ASSERT_TRUE (kol::test::pumpUntil ([&window] { return shownAtCentre (window) == juce::Colours::black; }));
     ASSERT_EQ (shownAtCentre (window), juce::Colours::black);
 
     // Several changes in a row: the fallback keeps working after its first paint.
     for (auto colour : { juce::Colour (0xffd368ac), juce::Colour (0xff2d2d2d), juce::Colour (0xfff2f0e9) })
     {
         swatch.show (colour);
-        EditorWindow::pump (250);
+        EXPECT_TRUE (kol::test::pumpUntil ([&window, colour] { return shownAtCentre (window) == colour; }));
         EXPECT_EQ (shownAtCentre (window).toString(), colour.toString());
     }
 }
