@@ -132,3 +132,14 @@ function(kol_check_no_unpatched_juce)
     endif()
 endfunction()
 cmake_language(DEFER CALL kol_check_no_unpatched_juce)
+
+# A test that reads the headers each object was compiled from (Ninja's dependency log): none may
+# come from Debian's module folder, and the patched files must be among them.
+function(kol_add_patched_juce_test)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        add_test(NAME PatchedJuce.EveryObjectUsesThePatchedModules
+            COMMAND "${CMAKE_COMMAND}" -DNINJA=${CMAKE_MAKE_PROGRAM} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                    -DDEBIAN_MODULES_DIR=${KOL_DEBIAN_JUCE_MODULES_DIR}
+                    -P "${CMAKE_SOURCE_DIR}/tests/CheckPatchedJuceBuild.cmake")
+    endif()
+endfunction()
