@@ -8,6 +8,7 @@
 #include "ui/EditorWindowHarness.h"
 #include "ui/Screenshot.h"
 #include "ui/UiTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "ui/rescale/RescaleEditor.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/EmbeddedDialogHost.h"
@@ -16,6 +17,8 @@
 #include "ui/lookandfeel/ComponentPropertyKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -461,4 +464,54 @@ TEST (EditorPresetBar, ClosingTheEditorWithTheBrowserOpenLeavesNothingBehind)
     rig.window.reset();
     EditorWindow::pump (100);
     EXPECT_EQ (box, nullptr) << "the dismissed box is gone with its content";
+}
+
+TEST (EditorPresetBar, TheBrowserClosesByAClickOutsideEscapeOrAClickOnAnotherWindow)
+{
+    PresetBarRig rig;
+    auto& e = rig.editor();
+
+    // Another window of the process, as the host's own window would be.
+    juce::Component otherWindow;
+    otherWindow.setBounds (640, 40, 200, 200);
+    otherWindow.addToDesktop (0);
+    otherWindow.setVisible (true);
+    const auto pressOtherWindow = [&otherWindow]
+    {
+        auto* peer = otherWindow.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const juce::Point<float> p (100.0f, 100.0f);
+        const auto t = juce::Time::currentTimeMillis();
+
+        for (const auto mods : { juce::ModifierKeys(), kol::test::ui::leftButton, juce::ModifierKeys() })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
+    };
+
+    const std::pair<const char*, std::function<void()>> ways[] {
+        { "a click in the editor outside the browser", [&] { rig.window->click (e.driveKnob); } },
+        { "Escape", [&] { rig.window->key (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+        { "a click on another window", pressOtherWindow },
+    };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const auto& [way, close] : ways)
+        {
+            SCOPED_TRACE (juce::String (way) + ", round " + juce::String (round + 1));
+            rig.window->click (e.presetDisplay);
+            ASSERT_TRUE (kol::test::ui::pumpUntil ([&] { return rig.browser() != nullptr && rig.browser()->isShowing(); }, 10000));
+            juce::Component::SafePointer<juce::Component> box (rig.browser());
+
+            close();
+
+            // The box is deleted by the framework's modal manager; the editor forgets it and lets go
+            // of the bar's hover lock.
+            ASSERT_TRUE (kol::test::ui::pumpUntil ([&] { return box == nullptr && rig.browser() == nullptr; }, 10000));
+            EXPECT_FALSE (e.getPresetBar().isPresetMenuOpen());
+
+            for (auto* button : { &e.previousPresetButton, &e.presetDisplay, &e.nextPresetButton })
+                EXPECT_FALSE ((bool) button->getProperties()[orlenk::ui::properties::menuHoverLock]);
+        }
+    }
 }

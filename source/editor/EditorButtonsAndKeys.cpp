@@ -69,8 +69,8 @@ void KolAudioProcessorEditor::buttonClicked (juce::Button* button)
         // The attachment writes the parameter; the label follows once that has settled.
         juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<KolAudioProcessorEditor> (this)]
                                          {
-                                             if (safeThis != nullptr)
-                                                 safeThis->updateChannelModeButton();
+                                             if (auto* editor = safeThis.getComponent())
+                                                 editor->updateChannelModeButton();
                                          });
     }
 }

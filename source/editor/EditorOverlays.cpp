@@ -20,8 +20,8 @@ void KolAudioProcessorEditor::postDismissal (juce::Component* overlay)
 {
     juce::MessageManager::callAsync ([editor = EditorPointer (this), target = OverlayPointer (overlay)]
                                      {
-                                         if (editor != nullptr && target != nullptr)
-                                             editor->dismissOverlay (target.getComponent());
+                                         if (auto* alive = editor.getComponent(); alive != nullptr && target != nullptr)
+                                             alive->dismissOverlay (target.getComponent());
                                      });
 }
 
@@ -57,8 +57,8 @@ void KolAudioProcessorEditor::dismissOverlay (juce::Component* overlay)
 
     const auto fading = kol::editor::beginOverlayClose (*overlay, [editor = EditorPointer (this), target = OverlayPointer (overlay)]
                                                         {
-                                                            if (editor != nullptr && target != nullptr)
-                                                                editor->removeOverlay (target.getComponent());
+                                                            if (auto* alive = editor.getComponent(); alive != nullptr && target != nullptr)
+                                                                alive->removeOverlay (target.getComponent());
                                                         });
 
     if (! fading)

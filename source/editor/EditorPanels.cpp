@@ -91,8 +91,8 @@ bool KolAudioProcessorEditor::postInfoPanelCloseFor (juce::Point<int> screenPoin
 
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<KolAudioProcessorEditor> (this)]
                                      {
-                                         if (safeThis != nullptr && safeThis->infoPanel.isVisible())
-                                             safeThis->toggleInfoPanel();
+                                         if (auto* editor = safeThis.getComponent(); editor != nullptr && editor->infoPanel.isVisible())
+                                             editor->toggleInfoPanel();
                                      });
     return true;
 }
@@ -125,14 +125,16 @@ void KolAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
 
     juce::Timer::callAfterDelay (1, [safeThis = juce::Component::SafePointer<KolAudioProcessorEditor> (this)]
                                  {
-                                     if (safeThis != nullptr && ! safeThis->editorClosing)
-                                         safeThis->refreshPresetHeaderHover();
+                                     if (auto* editor = safeThis.getComponent(); editor != nullptr && ! editor->editorClosing)
+                                         editor->refreshPresetHeaderHover();
                                  });
 }
 
 void KolAudioProcessorEditor::trackCallout (juce::CallOutBox& box)
 {
-    trackedCallouts.erase (std::remove (trackedCallouts.begin(), trackedCallouts.end(), nullptr), trackedCallouts.end());
+    trackedCallouts.erase (std::remove_if (trackedCallouts.begin(), trackedCallouts.end(),
+                                           [] (const auto& callout) { return callout.getComponent() == nullptr; }),
+                           trackedCallouts.end());
     box.addComponentListener (this);
     trackedCallouts.emplace_back (&box);
 }
@@ -142,10 +144,11 @@ void KolAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
     if (editorClosing)
         return;
 
-    if (&component == presetCallout.getComponent())
+    // The box is down to its Component base here: compare identities, not a cast of it.
+    if (presetCallout.refersTo (component))
         presetCallout = nullptr;
 
-    if (&component == slotMenuCallout.getComponent())
+    if (slotMenuCallout.refersTo (component))
         slotMenuCallout = nullptr;
 
     refreshPresetHeaderHover();

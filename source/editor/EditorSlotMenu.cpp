@@ -37,7 +37,7 @@ juce::Component* EditorSlotMenu::getTopOverlay() { return editor.getTopOverlay()
 void EditorSlotMenu::watchCallout (juce::CallOutBox& box) { editor.trackCallout (box); }
 void EditorSlotMenu::unwatchCallout (juce::CallOutBox& box) { box.removeComponentListener (&editor); }
 
-juce::Component::SafePointer<juce::CallOutBox>& EditorSlotMenu::slotMenuCallout()
+orlenk::ui::WeakComponent<juce::CallOutBox>& EditorSlotMenu::slotMenuCallout()
 {
     return editor.slotMenuCallout;
 }

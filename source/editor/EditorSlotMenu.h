@@ -26,7 +26,7 @@ public:
     juce::Component* getTopOverlay() override;
     void watchCallout (juce::CallOutBox& box) override;
     void unwatchCallout (juce::CallOutBox& box) override;
-    juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() override;
+    orlenk::ui::WeakComponent<juce::CallOutBox>& slotMenuCallout() override;
 
 private:
     KolAudioProcessorEditor& editor;

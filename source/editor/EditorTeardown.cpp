@@ -113,10 +113,10 @@ KolAudioProcessorEditor::~KolAudioProcessorEditor()
 
         for (auto& callout : trackedCallouts)
         {
-            if (callout != nullptr)
+            if (auto* box = callout.getComponent())
             {
-                callout->removeComponentListener (this);
-                callout->setLookAndFeel (nullptr);
+                box->removeComponentListener (this);
+                box->setLookAndFeel (nullptr);
             }
         }
 

@@ -16,6 +16,7 @@
 #include "ui/controls/SmallKnobTextOverlay.h"
 #include "ui/controls/TeardownLock.h"
 #include "ui/controls/ToggleImageButton.h"
+#include "ui/controls/WeakComponent.h"
 #include "ui/aaxautomation/AutomationEditor.h"
 #include "ui/dialogs/OverlayHost.h"
 #include "ui/lookandfeel/MurGlobalLNF.h"
@@ -141,7 +142,7 @@ public:
     MenuHooks menuHooks;
 
     // The call-out boxes a plugged-in menu opened, for z-order and teardown bookkeeping.
-    juce::Component::SafePointer<juce::CallOutBox> presetCallout, slotMenuCallout;
+    orlenk::ui::WeakComponent<juce::CallOutBox> presetCallout, slotMenuCallout;
 
     // Listens to a call-out box the editor opened (header hover, bookkeeping) and remembers it, so
     // teardown detaches from it and clears its look-and-feel even while it is still fading out.
@@ -277,7 +278,7 @@ private:
 
     juce::Image backgroundImage, ledOnImage, footswitchImage;
 
-    std::vector<juce::Component::SafePointer<juce::CallOutBox>> trackedCallouts;
+    std::vector<orlenk::ui::WeakComponent<juce::CallOutBox>> trackedCallouts;
 
     std::vector<std::unique_ptr<juce::Component>> overlayStack;
     int overlayCount = 0;

@@ -52,8 +52,8 @@ void MurStateMenu::addRow (orlenk::ui::BarButton& row, Callback action, orlenk::
         if (action)
             action();
 
-        if (menu != nullptr)
-            if (auto close = menu->onClose)
+        if (auto* alive = menu.getComponent())
+            if (auto close = alive->onClose)
                 close();
     };
 }

@@ -36,7 +36,7 @@ PresetBarController::~PresetBarController()
 //==============================================================================
 bool PresetBarController::isPresetMenuOpen() const noexcept
 {
-    return parts.presetCallout != nullptr;
+    return parts.presetCallout.getComponent() != nullptr;
 }
 
 void PresetBarController::blockPresetMenuReopen()
@@ -76,7 +76,7 @@ void PresetBarController::lockHover()
 
 void PresetBarController::releaseHoverLockUnlessShowing()
 {
-    if (parts.presetCallout != nullptr && parts.presetCallout->isShowing())
+    if (auto* box = parts.presetCallout.getComponent(); box != nullptr && box->isShowing())
         return;
 
     const std::array<orlenk::ui::BarButton*, 3> bar { &parts.previousButton, &parts.display, &parts.nextButton };
@@ -151,8 +151,11 @@ void PresetBarController::showPresetMenu()
     for (const auto delayMs : { 1, 16 })
         juce::Timer::callAfterDelay (delayMs, [weak, safeBox, contentPointer, editorPoint]
                                      {
-                                         if (auto* c = weak.get(); c != nullptr && safeBox != nullptr)
-                                             c->positionPresetMenu (*safeBox, contentPointer.getComponent(), editorPoint);
+                                         auto* c = weak.get();
+                                         auto* alive = safeBox.getComponent();
+
+                                         if (c != nullptr && alive != nullptr)
+                                             c->positionPresetMenu (*alive, contentPointer.getComponent(), editorPoint);
                                      });
 
     box.setAlpha (0.0f);

@@ -3,6 +3,7 @@
 #include "editor/PresetList.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/EphemeralOverlay.h"
+#include "ui/controls/WeakComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,7 +48,7 @@ struct PresetBarParts
     orlenk::ui::BarButton& nextButton;
     orlenk::ui::EphemeralOverlay& flashOverlay;
     juce::LookAndFeel& calloutLookAndFeel;
-    juce::Component::SafePointer<juce::CallOutBox>& presetCallout;  // the open browser, kept by the editor
+    orlenk::ui::WeakComponent<juce::CallOutBox>& presetCallout;  // the open browser, kept by the editor
     juce::ComponentListener* calloutListener;                        // released from the box on close
 };
 

@@ -129,7 +129,7 @@ void SlotMenuController::showSlotMenu (int slot)
     slot = clampSlotIndex (slot);
 
     // An open menu fades out while the new one opens.
-    if (host.slotMenuCallout() != nullptr)
+    if (host.slotMenuCallout().getComponent() != nullptr)
         closeSlotMenu();
 
     host.closePresetMenu();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/BarButton.h"
+#include "ui/controls/WeakComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,6 +42,6 @@ public:
     virtual void unwatchCallout (juce::CallOutBox& box) = 0;
 
     // The editor's record of the open menu's call-out (null when none is open).
-    virtual juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() = 0;
+    virtual orlenk::ui::WeakComponent<juce::CallOutBox>& slotMenuCallout() = 0;
 };
 } // namespace kol::editor

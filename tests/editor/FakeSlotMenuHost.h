@@ -56,7 +56,7 @@ public:
     juce::Component* getTopOverlay() override { return topOverlay; }
     void watchCallout (juce::CallOutBox& box) override { box.addComponentListener (this); }
     void unwatchCallout (juce::CallOutBox& box) override { box.removeComponentListener (this); }
-    juce::Component::SafePointer<juce::CallOutBox>& slotMenuCallout() override { return callout; }
+    orlenk::ui::WeakComponent<juce::CallOutBox>& slotMenuCallout() override { return callout; }
 
     void componentBeingDeleted (juce::Component&) override { ++calloutsDeleted; }
 
@@ -73,7 +73,7 @@ public:
     orlenk::ui::BarButton slotB { "B", orlenk::ui::getMediumFont (18.0f) };
     bool closing = false;
     juce::Component* topOverlay = nullptr;
-    juce::Component::SafePointer<juce::CallOutBox> callout;
+    orlenk::ui::WeakComponent<juce::CallOutBox> callout;
 
     std::vector<Flash> flashes;
     std::vector<int> slotFlashes;

@@ -326,8 +326,8 @@ void PresetCalloutContent::fitToRows()
 
     juce::Timer::callAfterDelay (1, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box), position]
                                  {
-                                     if (safeBox != nullptr)
-                                         safeBox->setTopLeftPosition (position);
+                                     if (auto* alive = safeBox.getComponent())
+                                         alive->setTopLeftPosition (position);
                                  });
 }
 
@@ -462,8 +462,8 @@ void PresetCalloutContent::listBoxItemClicked (int row, const juce::MouseEvent&)
 
     const auto closeIfAlive = [&self]
     {
-        if (self != nullptr && self->onClose)
-            self->onClose();
+        if (auto* alive = self.getComponent(); alive != nullptr && alive->onClose)
+            alive->onClose();
     };
 
     switch (item.kind)

@@ -100,7 +100,7 @@ void Surface::layout()
 
 void Surface::componentMovedOrResized (juce::Component& component, bool, bool)
 {
-    if (&component == menuBoxSafe.getComponent())
+    if (menuBoxSafe.refersTo (component))
     {
         positionMenu();
         return;
@@ -211,20 +211,20 @@ void Surface::requestSize (int percent)
 //==============================================================================
 void Surface::timerCallback()
 {
-    if (menuBoxSafe != nullptr && ! isShowing())
+    if (menuBoxSafe.getComponent() != nullptr && ! isShowing())
     {
         dismissMenuNow();
         startTimer (idleIntervalMs);
     }
 
-    if ((menuState == menuOpening || menuState == menuClosing) && menuBoxSafe != nullptr)
+    if (auto* box = menuBoxSafe.getComponent(); box != nullptr && (menuState == menuOpening || menuState == menuClosing))
     {
         const auto elapsed = (float) orlenk::ui::elapsedMs (orlenk::ui::nowMs(), fadeStartMs);
         const auto t = juce::jlimit (0.0f, 1.0f, elapsed / (float) fadeDurationMs);
         const auto alpha = fadeStartAlpha + (fadeTargetAlpha - fadeStartAlpha) * t;
 
-        if (juce::roundToInt (alpha * 255.0f) != juce::roundToInt (menuBoxSafe->getAlpha() * 255.0f))
-            menuBoxSafe->setAlpha (alpha);
+        if (juce::roundToInt (alpha * 255.0f) != juce::roundToInt (box->getAlpha() * 255.0f))
+            box->setAlpha (alpha);
 
         if (t >= 1.0f)
         {
@@ -237,7 +237,7 @@ void Surface::timerCallback()
         }
     }
 
-    if (menuState == menuOpen && (menuBoxSafe == nullptr || ! menuBoxSafe->isCurrentlyModal (false)))
+    if (auto* box = menuBoxSafe.getComponent(); menuState == menuOpen && (box == nullptr || ! box->isCurrentlyModal (false)))
         closeMenu();
 
     if (isShowing() && getPeer() != nullptr)

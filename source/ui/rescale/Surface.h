@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/WeakComponent.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -101,7 +103,7 @@ private:
 
     std::unique_ptr<Menu> menu;
     std::unique_ptr<MenuBox> menuBox;
-    juce::Component::SafePointer<MenuBox> menuBoxSafe;
+    orlenk::ui::WeakComponent<MenuBox> menuBoxSafe;
 
     int savedPercent = 100, currentPercent = 0, pendingPercent = 0;
     int contentWidth = 0, contentHeight = 0;

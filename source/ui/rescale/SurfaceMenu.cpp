@@ -40,14 +40,14 @@ void Surface::openMenu()
     if (available.empty())
         available.push_back (smallestPercent);
 
-    if (menuBoxSafe == nullptr || menu == nullptr || ! menu->listsExactly (available))
+    if (menuBoxSafe.getComponent() == nullptr || menu == nullptr || ! menu->listsExactly (available))
     {
         dismissMenuNow();
 
         menu = std::make_unique<Menu> (available, font, [safeThis = juce::Component::SafePointer<Surface> (this)] (int percent)
         {
-            if (safeThis != nullptr)
-                safeThis->chooseScale (percent);
+            if (auto* surface = safeThis.getComponent())
+                surface->chooseScale (percent);
         });
 
         menuBox = std::make_unique<MenuBox> (*this, *menu, resizeButton->getBounds(), *content);
@@ -89,7 +89,7 @@ void Surface::chooseScale (int percent)
 
 void Surface::closeMenu()
 {
-    if (menuBoxSafe == nullptr || (menuState != menuOpening && menuState != menuOpen))
+    if (menuBoxSafe.getComponent() == nullptr || (menuState != menuOpening && menuState != menuOpen))
         return;
 
     menuState = menuClosing;
@@ -99,10 +99,13 @@ void Surface::closeMenu()
 
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Surface> (this)]
     {
-        if (safeThis == nullptr || safeThis->menuState != menuClosing || safeThis->menuBoxSafe == nullptr)
+        auto* surface = safeThis.getComponent();
+
+        if (surface == nullptr || surface->menuState != menuClosing)
             return;
 
-        safeThis->menuBoxSafe->exitModalState (0);
+        if (auto* box = surface->menuBoxSafe.getComponent())
+            box->exitModalState (0);
     });
 }
 
@@ -125,7 +128,8 @@ void Surface::dismissMenuNow()
 
 void Surface::startMenuFade (float targetAlpha)
 {
-    fadeStartAlpha = menuBoxSafe != nullptr ? menuBoxSafe->getAlpha() : 0.0f;
+    auto* box = menuBoxSafe.getComponent();
+    fadeStartAlpha = box != nullptr ? box->getAlpha() : 0.0f;
     fadeTargetAlpha = targetAlpha;
     fadeStartMs = orlenk::ui::nowMs();
     startTimer (fadeIntervalMs);
@@ -133,14 +137,16 @@ void Surface::startMenuFade (float targetAlpha)
 
 void Surface::positionMenu()
 {
-    if (menuBoxSafe == nullptr)
+    auto* box = menuBoxSafe.getComponent();
+
+    if (box == nullptr)
         return;
 
-    const auto height = menuBoxSafe->getHeight();
-    menuBoxSafe->setBounds (resizeButton->getX() - menuOffsetLeftOfButton,
-                            contentHeight - height - menuGapAboveBottom,
-                            Menu::width,
-                            height);
+    const auto height = box->getHeight();
+    box->setBounds (resizeButton->getX() - menuOffsetLeftOfButton,
+                    contentHeight - height - menuGapAboveBottom,
+                    Menu::width,
+                    height);
 }
 
 //==============================================================================
@@ -156,16 +162,16 @@ bool Surface::MenuBox::keyPressed (const juce::KeyPress& key)
     if (! key.isKeyCode (juce::KeyPress::escapeKey))
         return false;
 
-    if (surface != nullptr)
-        surface->closeMenu();
+    if (auto* owner = surface.getComponent())
+        owner->closeMenu();
 
     return true;
 }
 
 void Surface::MenuBox::inputAttemptWhenModal()
 {
-    if (surface != nullptr)
-        surface->closeMenu();
+    if (auto* owner = surface.getComponent())
+        owner->closeMenu();
 }
 
 //==============================================================================

@@ -100,7 +100,7 @@ public:
     void inputAttemptWhenModal() override;
 
 private:
-    juce::Component::SafePointer<Surface> surface;
+    orlenk::ui::WeakComponent<Surface> surface;
 };
 
 // Draws no call-out background or border: the menu paints its own panel.
