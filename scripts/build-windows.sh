@@ -10,12 +10,9 @@ bash "$KOL_ROOT/scripts/build-windows-deps.sh"
 
 # Debian's JUCE package config lies in the multiarch folder, which CMake does not search when
 # cross-compiling; its juceaide is a build-machine program and runs as it is.
-juce_config="$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n1)"
-
 kol_build win \
     -DCMAKE_TOOLCHAIN_FILE="$KOL_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DKOL_WINDOWS_DEPS_PREFIX="$KOL_ROOT/build/win-deps/prefix" \
-    -DJUCE_DIR="$(dirname "$juce_config")" \
     -DCMAKE_BUILD_TYPE=Release \
     -DKOL_BUILD_TESTS=ON \
     -DKOL_BUILD_BENCHMARKS=OFF \

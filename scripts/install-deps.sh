@@ -5,7 +5,7 @@
 #   install-deps.sh --windows    also the Windows cross build and Wine
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source libexpat1-dev)
+packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source patch libexpat1-dev)
 
 for option in "$@"; do
     case "$option" in

@@ -90,6 +90,11 @@ bool AllocationCounter::isAvailable()
 #endif
 }
 
+bool AllocationCounter::watchLibrary (const char*, std::string&)
+{
+    return true;
+}
+
 bool AllocationCounter::watchesMalloc()
 {
 #if KOL_TEST_SANITIZED
