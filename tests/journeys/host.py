@@ -59,11 +59,12 @@ class HostProcess:
                 continue
             try:
                 with open("/proc/%s/stat" % entry) as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
+                    text = stat.read()
             except OSError:
                 continue
+            name, fields = text.split("(", 1)[1].rsplit(")", 1)[0], text.rsplit(")", 1)[1].split()
             if fields[1] == str(self.process.pid) and fields[0] == "Z":
-                zombies.append(entry)
+                zombies.append("%s (%s)" % (entry, name))
         return zombies
 
     def quit(self, timeout=60):

@@ -58,6 +58,7 @@ class Journeys:
         self.host = host
         self.screenshots = screenshots
         self.links = links
+        self.startup_zombies = set()
 
     # Points and regions relative to the editor.
     def at(self, point):
@@ -102,7 +103,7 @@ class Journeys:
 
     def check_host(self):
         self.expect(self.host.alive(), "the host died (exit status %s)" % self.host.process.poll())
-        zombies = self.host.zombie_children()
+        zombies = [z for z in self.host.zombie_children() if z not in self.startup_zombies]
         self.expect(not zombies, "zombie children in the host: %s" % zombies)
 
     def shot(self, name):
@@ -189,7 +190,8 @@ class Journeys:
     def knob_and_dirty_mark(self):
         self.rest_pointer()
         clean = self.still(BAR_NAME)
-        self.desktop.drag(self.at(DRIVE_KNOB), self.at((DRIVE_KNOB[0], DRIVE_KNOB[1] - 60)))
+        # From the knob's right edge upwards: a turn for a rotary and for a vertical drag alike.
+        self.desktop.drag(self.at((DRIVE_KNOB[0] + 30, DRIVE_KNOB[1])), self.at((DRIVE_KNOB[0] + 30, DRIVE_KNOB[1] - 60)))
         self.rest_pointer()
         self.wait_for(BAR_NAME, clean, True, "turning the drive knob showed no dirty mark")
         self.shot("dirty-mark")
@@ -285,37 +287,46 @@ class Journeys:
         self.wait_for(EXTRA_PANEL, closed, False, "the extra panel did not close")
 
     def shortcuts(self):
+        """The key I toggles the extra panel while shortcuts are on: the key reaches the editor
+        although the host keeps the keyboard focus on its own window. SHORTCUTS turns that off."""
+        def toggle_info_panel():
+            before = self.still(INFO_PANEL)
+            self.click(INFO_HIT_AREA)
+            self.rest_pointer()
+            self.wait_for(INFO_PANEL, before, True, "the info panel did not open or close")
+            self.still(INFO_PANEL)
+
         self.rest_pointer()
-        closed = self.still(INFO_PANEL)
-        # The key I toggles the info panel while shortcuts are on: the key reaches the editor
-        # although the host keeps the keyboard focus on its own window.
+        closed = self.still(EXTRA_PANEL)
         self.click(BACKGROUND)
         self.desktop.key("i")
-        opened = wait_until(lambda: changed_pixels(self.look(INFO_PANEL), closed) > 40, 3)
-        self.expect(opened, "the key I did not open the info panel (shortcuts are on at first)")
+        self.wait_for(EXTRA_PANEL, closed, True, "the key I did not open the extra panel (shortcuts are on at first)")
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
+
+        toggle_info_panel()
+        self.click(SHORTCUTS)
+        self.rest_pointer()
         self.still(INFO_PANEL)
-        self.click(SHORTCUTS)
-        self.rest_pointer()
-        time.sleep(0.3)
         self.shot("shortcuts-off")
-        self.click(INFO_HIT_AREA)
-        self.rest_pointer()
-        self.wait_for(INFO_PANEL, closed, False, "the info panel did not close")
+        toggle_info_panel()
+        self.click(BACKGROUND)
         self.desktop.key("i")
-        time.sleep(1.0)
-        self.expect(changed_pixels(self.look(INFO_PANEL), closed) < 6, "the key I still works with SHORTCUTS off")
-        # And on again.
-        self.click(INFO_HIT_AREA)
-        self.wait_for(INFO_PANEL, closed, True, "the info panel did not open")
+        # The key has been handled (or dropped) once a later click has gone through the same queue.
+        self.click(BACKGROUND)
+        time.sleep(0.5)
+        self.expect(changed_pixels(self.look(EXTRA_PANEL), closed) < 6, "the key I still works with SHORTCUTS off")
+
+        toggle_info_panel()
         self.click(SHORTCUTS)
-        self.click(INFO_HIT_AREA)
         self.rest_pointer()
-        self.wait_for(INFO_PANEL, closed, False, "the info panel did not close")
+        toggle_info_panel()
+        self.click(BACKGROUND)
         self.desktop.key("i")
-        self.wait_for(INFO_PANEL, closed, True, "the key I does not work with SHORTCUTS on again")
-        self.desktop.key("i")
-        self.wait_for(INFO_PANEL, closed, False, "the key I did not close the info panel")
+        self.wait_for(EXTRA_PANEL, closed, True, "the key I does not work with SHORTCUTS on again")
         self.shot("shortcuts")
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
 
     def interface_sizes(self):
         for percent in (75, 150, 200, 100):
@@ -334,7 +345,7 @@ class Journeys:
             self.shot("size-%d" % percent)
 
     def size_menu_row(self, percent):
-        return (460, 528 - 34 - 8 - 32 * (4 - (75, 100, 150, 200).index(percent)) + 16)
+        return (431, 404 + 32 * (75, 100, 150, 200).index(percent))
 
     def reopen_editor(self):
         answer = self.host.ask("reopen 50", timeout=300)
@@ -346,7 +357,7 @@ class Journeys:
         self.shot("reopened")
 
 
-JOURNEYS = ["browser_open_and_close", "load_presets", "knob_and_dirty_mark", "save_overwrite_delete",
+JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
             "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor"]
 
 
@@ -384,6 +395,13 @@ def main():
             command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
             host = HostProcess(command, desktop.env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
             journeys = Journeys(desktop, host, args.screenshots, links)
+            journeys.still((0, 0, 512, 528), 10)
+            journeys.click(BACKGROUND)
+            # The framework's own start-up (its gsettings query of the display scale, given up after
+            # 200 ms on a busy machine) may leave one: noted here, not counted against a journey.
+            journeys.startup_zombies = set(host.zombie_children())
+            if journeys.startup_zombies:
+                print("NOTE zombie children of the host's start-up: %s" % sorted(journeys.startup_zombies))
             for name in args.journeys.split(","):
                 started = time.monotonic()
                 try:
