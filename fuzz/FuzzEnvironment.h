@@ -14,6 +14,7 @@ KolAudioProcessor& sharedProcessor();
 void require (bool condition, const char* what);
 
 // Restores the bytes as the host's state and checks that whatever was restored saves and restores
-// again with the same active slot.
+// again with the same active slot; then puts the processor back into the known state that every
+// input starts from.
 void restoreStateAndCheck (const void* data, std::size_t size);
 } // namespace kol::fuzz

@@ -131,6 +131,14 @@ struct PresetBarRig
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
+    // A preset file's plain value of a parameter, as a load would give it.
+    double presetPlain (const juce::File& file, const char* id)
+    {
+        const auto bytes = kol::test::fileBytes (file);
+        const auto tree = PresetManager::readPresetTree (bytes.getData(), bytes.getSize(), processor->getParameterTree());
+        return tree.getChildWithProperty ("id", id).getProperty ("value");
+    }
+
     std::vector<float> compareValues()
     {
         std::vector<float> values;
@@ -232,6 +240,9 @@ TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksRe
     EXPECT_EQ (rig.browser(), nullptr) << "reopening is blocked for 220 ms";
 
     clock.advance (130);
+
+    // The closed box leaves the modal state, and the keys, once its posted dismissal has run.
+    ASSERT_TRUE (kol::test::ui::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 10000));
     EXPECT_TRUE (rig.window->key (juce::KeyPress ('p', {}, 'p')));
     EditorWindow::pump (300);
     EXPECT_NE (rig.browser(), nullptr);
@@ -370,36 +381,71 @@ TEST (EditorPresetBar, DeleteRemovesOnlyUserPresetsAfterConfirmation)
 
 TEST (EditorPresetBar, DeleteAnsweredAfterASlotSwitchDeletesThePresetItNamed)
 {
-    PresetBarRig rig;
-    auto& e = rig.editor();
-    const auto x = rig.appData.user().getChildFile ("X.mur");
-    const auto y = rig.appData.user().getChildFile ("Y.mur");
-    writePresetFile (x, 5.0f);
-    writePresetFile (y, 25.0f);
+    // The host switches to B before the answer; or it also restores an older session in which A
+    // named another preset.
+    for (const auto restoresOlderSession : { false, true })
+    {
+        SCOPED_TRACE (restoresOlderSession ? "older session restored" : "slot switched");
+        PresetBarRig rig;
+        auto& e = rig.editor();
+        const auto x = rig.appData.user().getChildFile ("X.mur");
+        const auto y = rig.appData.user().getChildFile ("Y.mur");
+        writePresetFile (x, 5.0f);
+        writePresetFile (y, 25.0f);
+        writePresetFile (rig.appData.user().getChildFile ("Z.mur"), 12.0f);
 
-    ASSERT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a'))); // A switches the slot
-    ASSERT_FALSE (rig.processor->isSlotAActive());
-    ASSERT_TRUE (e.loadPreset ("User/Y"));
-    ASSERT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
-    ASSERT_TRUE (e.loadPreset ("User/X"));
-    ASSERT_EQ (rig.slotName (1), "User/Y");
+        ASSERT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a'))); // A switches the slot
+        ASSERT_FALSE (rig.processor->isSlotAActive());
+        ASSERT_TRUE (e.loadPreset ("User/Y"));
+        ASSERT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
+        ASSERT_TRUE (e.loadPreset ("User/Z"));
+        juce::MemoryBlock olderSession;
+        rig.processor->getStateInformation (olderSession);
+        ASSERT_TRUE (e.loadPreset ("User/X"));
+        ASSERT_EQ (rig.slotName (1), "User/Y");
 
-    e.getPresetBar().promptDeletePreset();
-    EditorWindow::pump (300);
-    EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"X\"?");
+        e.getPresetBar().promptDeletePreset();
+        EditorWindow::pump (300);
+        EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"X\"?");
 
-    // The editor's shortcuts wait while the question is open.
-    EXPECT_FALSE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
-    EXPECT_TRUE (rig.processor->isSlotAActive());
-    EXPECT_NE (rig.confirmText(), juce::String()) << "the question is still open";
+        // The editor's shortcuts wait while the question is open, which takes the key.
+        EXPECT_TRUE (rig.window->key (juce::KeyPress ('a', {}, 'a')));
+        EXPECT_TRUE (rig.processor->isSlotAActive());
+        EXPECT_NE (rig.confirmText(), juce::String()) << "the question is still open";
 
-    // A switch from elsewhere (the host) does not change what the answer deletes.
-    rig.processor->switchToSlotB();
-    e.followActiveSlot();
-    rig.answerConfirm (true);
+        // A switch from elsewhere (the host) does not change what the answer deletes; B gets an
+        // unsaved edit that the answer must not touch.
+        if (restoresOlderSession)
+            rig.processor->setStateInformation (olderSession.getData(), (int) olderSession.getSize());
 
-    EXPECT_FALSE (x.existsAsFile());
-    EXPECT_TRUE (y.existsAsFile());
+        rig.processor->switchToSlotB();
+        rig.setPlain (kol::params::kolDriveDb, 30.0f);
+        ASSERT_TRUE (kol::test::ui::pumpUntil ([&] { return rig.processor->isSlotDirty (1); }, 10000));
+        e.followActiveSlot();
+        rig.answerConfirm (true);
+
+        EXPECT_FALSE (x.existsAsFile());
+        EXPECT_TRUE (y.existsAsFile());
+
+        EXPECT_FALSE (rig.processor->isSlotAActive());
+        EXPECT_EQ (rig.slotName (1), "User/Y");
+        EXPECT_TRUE (rig.processor->isSlotDirty (1));
+        EXPECT_NEAR (rig.plain (kol::params::kolDriveDb), 30.0f, 0.01f);
+        EXPECT_EQ (e.presetDisplay.getButtonText(), " Y * ");
+
+        // Slot A holds the default preset when it still named X, else what the host gave it.
+        const auto defaultDrive = (float) rig.presetPlain (rig.appData.factory().getChildFile ("Default.mur"), kol::params::kolDriveDb);
+        ASSERT_NE (defaultDrive, 12.0f);
+        EXPECT_EQ (rig.slotName (0), restoresOlderSession ? "User/Z" : "Factory/Default");
+        EXPECT_FALSE (rig.processor->isSlotDirty (0));
+
+        rig.processor->switchToSlotA();
+        e.followActiveSlot();
+        EXPECT_NEAR (rig.plain (kol::params::kolDriveDb), restoresOlderSession ? 12.0f : defaultDrive, 0.01f);
+        EditorWindow::pump (100);
+        EXPECT_FALSE (rig.processor->isSlotDirty (0)) << "the values are the slot's baseline";
+        EXPECT_EQ (e.presetDisplay.getButtonText(), restoresOlderSession ? " Z " : " Default ");
+    }
 }
 
 TEST (EditorPresetBar, AnUnreadablePresetLeavesEverythingAsItWasAndSaysSo)

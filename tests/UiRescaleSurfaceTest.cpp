@@ -2,6 +2,7 @@
 // editor's resize requests, a plain 512 x 528 content editor, and displays of chosen sizes.
 
 #include "platform/SettingsLocation.h"
+#include "processor/KolAudioProcessor.h"
 #include "support/TestEnvironment.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WindowTestSupport.h"
@@ -27,8 +28,11 @@ public:
     explicit TestContentEditor (juce::AudioProcessor& processorToEdit)
         : juce::AudioProcessorEditor (processorToEdit)
     {
+        setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (background));
         setSize (512, 528);
     }
+
+    static constexpr juce::uint32 background = 0xFF1C1C1Cu;
 
     void paint (juce::Graphics& g) override
     {
@@ -108,14 +112,14 @@ protected:
         ASSERT_TRUE (settings.save());
     }
 
-    void open (bool hostHonoursResize = true)
+    void open (bool hostHonoursResize = true, int hostMinimumWidth = 0)
     {
         auto ownedContent = std::make_unique<TestContentEditor> (*processor);
         content = ownedContent.get();
         auto ownedEditor = std::make_unique<murRescale::Editor> (*processor, std::move (ownedContent), "KOL",
                                                                  orlenk::ui::getMediumFont (18.0f));
         editor = ownedEditor.get();
-        window = std::make_unique<FakeHostWindow> (std::move (ownedEditor), hostHonoursResize);
+        window = std::make_unique<FakeHostWindow> (std::move (ownedEditor), hostHonoursResize, hostMinimumWidth);
     }
 
     bool settle()
@@ -132,6 +136,23 @@ protected:
     }
 
     juce::Point<float> buttonCentre() { return inWindow ({ 490.0f, 508.0f }); }
+
+    void expectButtonInTheContentsCorner (float scale)
+    {
+        auto& button = surface().getResizeButton();
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (476, 494, 28, 28));
+        const auto shown = surface().getLocalArea (&button, button.getLocalBounds().toFloat());
+        const auto expected = juce::Rectangle<float> (476.0f, 494.0f, 28.0f, 28.0f) * scale;
+        EXPECT_NEAR (shown.getX(), expected.getX(), 1.0e-3f);
+        EXPECT_NEAR (shown.getY(), expected.getY(), 1.0e-3f);
+        EXPECT_NEAR (shown.getWidth(), expected.getWidth(), 1.0e-3f);
+        EXPECT_NEAR (shown.getHeight(), expected.getHeight(), 1.0e-3f);
+    }
+
+    juce::Colour windowPixel (int x, int y)
+    {
+        return window->createComponentSnapshot ({ x, y, 1, 1 }, true, 1.0f).getPixelAt (0, 0);
+    }
 
     void openMenu()
     {
@@ -226,14 +247,7 @@ TEST_F (RescaleSurface, OpensAtTheStoredSizeWithoutStoringAnything)
         EXPECT_EQ (content->getTransform(), juce::AffineTransform::scale (content->scaleFactors.back()));
 
         // The button keeps its place in the content's corner at every size.
-        auto& button = surface().getResizeButton();
-        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (476, 494, 28, 28));
-        const auto shown = surface().getLocalArea (&button, button.getLocalBounds().toFloat());
-        const auto expected = juce::Rectangle<float> (476.0f, 494.0f, 28.0f, 28.0f) * scale;
-        EXPECT_NEAR (shown.getX(), expected.getX(), 1.0e-3f);
-        EXPECT_NEAR (shown.getY(), expected.getY(), 1.0e-3f);
-        EXPECT_NEAR (shown.getWidth(), expected.getWidth(), 1.0e-3f);
-        EXPECT_NEAR (shown.getHeight(), expected.getHeight(), 1.0e-3f);
+        expectButtonInTheContentsCorner (scale);
 
         EXPECT_EQ (readSettings(), before);
         window.reset();
@@ -308,6 +322,78 @@ TEST_F (RescaleSurface, ARequestTheHostIgnoresIsDroppedAfter1500Ms)
 
     kol::test::pumpMessages (500);
     EXPECT_EQ (surface().getCurrentPercent(), 100);
+}
+
+TEST_F (RescaleSurface, AHostThatHoldsTheWindowWiderKeepsTheChosenSize)
+{
+    // Ardour makes no plug-in window narrower than 392 pixels: 75 % (384 x 396) comes out 392 x 396.
+    constexpr int hostMinimumWidth = 392;
+    open (true, hostMinimumWidth);
+    ASSERT_TRUE (settle());
+    ASSERT_EQ (surface().getCurrentPercent(), 100);
+
+    openMenu();
+    clickRow ("75%");
+    EXPECT_EQ (window->getBounds().getWidth(), 392);
+    EXPECT_EQ (window->getBounds().getHeight(), 396);
+
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (surface().getCurrentPercent(), 75);
+    EXPECT_EQ (surface().getSavedPercent(), 75);
+    EXPECT_TRUE (readSettings().contains ("<VALUE name=\"percent\" val=\"75\"/>")) << readSettings();
+
+    // Long past the time a request is given up, the size stays.
+    clock.advance (murRescale::Surface::giveUpAfterMs + 500);
+    kol::test::pumpMessages (3 * murRescale::Surface::idleIntervalMs);
+    EXPECT_EQ (surface().getCurrentPercent(), 75);
+    EXPECT_EQ (surface().getPendingPercent(), 0);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 392, 396));
+
+    // The content at 75 % with its button in its corner; the 8 pixels beyond it show its background.
+    const auto expectShownAt75 = [this]
+    {
+        EXPECT_NEAR (content->scaleFactors.back(), 0.75f, 1.0e-6f);
+        expectButtonInTheContentsCorner (0.75f);
+        EXPECT_EQ (windowPixel (388, 200), juce::Colour (TestContentEditor::background));
+        EXPECT_EQ (windowPixel (391, 395), juce::Colour (TestContentEditor::background));
+    };
+
+    expectShownAt75();
+    window->writeScreenshot ("rescale-75-in-a-host-at-least-392-wide");
+
+    // A new editor opens at the stored 75 % in the same host and keeps it.
+    window.reset();
+    open (true, hostMinimumWidth);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (surface().getCurrentPercent(), 75);
+    EXPECT_EQ (window->getBounds().getWidth(), 392);
+    clock.advance (murRescale::Surface::giveUpAfterMs + 500);
+    kol::test::pumpMessages (3 * murRescale::Surface::idleIntervalMs);
+    EXPECT_EQ (surface().getCurrentPercent(), 75);
+    expectShownAt75();
+}
+
+TEST_F (RescaleSurface, TheKolEditorStoredAt75FillsAWiderHostWindowWithItsBackground)
+{
+    storePercent ("75");
+    KolAudioProcessor kolProcessor;
+    window = std::make_unique<FakeHostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (kolProcessor.createEditor()), true, 392);
+    const juce::ScopeGuard closeBeforeTheProcessor { [this] { window.reset(); } };
+    auto& outer = dynamic_cast<murRescale::Editor&> (window->getEditor());
+    auto& kolSurface = outer.getSurface();
+    ASSERT_TRUE (pumpUntil ([&] { return kolSurface.getCurrentPercent() == 75 && kolSurface.getPendingPercent() == 0; }, 10000));
+
+    clock.advance (murRescale::Surface::giveUpAfterMs + 500);
+    kol::test::pumpMessages (3 * murRescale::Surface::idleIntervalMs);
+    EXPECT_EQ (kolSurface.getCurrentPercent(), 75);
+    EXPECT_EQ (window->getBounds().getWidth(), 392);
+
+    const auto background = outer.getContent().findColour (juce::ResizableWindow::backgroundColourId);
+    EXPECT_NE (background, juce::Colours::black);
+    EXPECT_EQ (background.getAlpha(), 255);
+    EXPECT_EQ (windowPixel (389, 200), background);
+    EXPECT_EQ (windowPixel (391, 20), background);
+    window->writeScreenshot ("editor-at-75-in-a-host-at-least-392-wide");
 }
 
 TEST_F (RescaleSurface, TheMenuListsTheSizesThatFitTheScreen)

@@ -4,6 +4,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "editor/TwoStateButtonColours.h"
 #include "processor/KolAudioProcessor.h"
+#include "ui/controls/RaiseWithFocus.h"
 #include "ui/lookandfeel/Palette.h"
 
 using namespace kol::editor;
@@ -156,12 +157,36 @@ bool isTextEditorFocused()
 }
 } // namespace
 
+bool KolAudioProcessorEditor::hasSomethingOpenOverIt() const
+{
+    // The size menu of the surface around the editor is modal too, and blocks the editor.
+    return overlayCount > 0 || presetCallout.getComponent() != nullptr || slotMenuCallout.getComponent() != nullptr
+        || isCurrentlyBlockedByAnotherModalComponent();
+}
+
+bool KolAudioProcessorEditor::keepKeyForWhatIsOpen (const juce::KeyPress& key)
+{
+    // A dialog whose focus went elsewhere gets it back, with the key; nothing behind it acts.
+    if (auto* dialog = getTopDialog(); dialog != nullptr && ! dialog->hasKeyboardFocus (true))
+    {
+        orlenk::ui::raiseWithFocus (*dialog);
+        dialog->keyPressed (key);
+    }
+
+    return true;
+}
+
 bool KolAudioProcessorEditor::InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     auto* editor = getEditor();
 
-    // While a dialog is open its own keys answer it; the editor's commands wait.
-    if (editor == nullptr || isTextEditorFocused() || editor->getOverlayCount() > 0)
+    if (editor == nullptr)
+        return false;
+
+    if (editor->hasSomethingOpenOverIt())
+        return editor->keepKeyForWhatIsOpen (key);
+
+    if (isTextEditorFocused())
         return false;
 
     if ((editor->audioProcessor.getUiShortcutsWord().load() & 1u) == 0)
@@ -260,8 +285,8 @@ void KolAudioProcessorEditor::flashButton (juce::Button& button, float peakAlpha
     overlay.toFront (false);
     overlay.flash (60, 260, juce::jlimit (0.0f, 1.0f, peakAlpha), repeats);
 
-    if (overlayCount > 0 && topOverlay != nullptr)
-        topOverlay->toFront (true);
+    if (auto* top = topOverlay.getComponent(); overlayCount > 0 && top != nullptr)
+        orlenk::ui::raiseWithFocus (*top);
 }
 
 void KolAudioProcessorEditor::flashSlotButton (int slotIndex)

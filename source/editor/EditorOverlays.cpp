@@ -2,6 +2,7 @@
 
 #include "editor/KolAudioProcessorEditor.h"
 #include "editor/OverlayTransition.h"
+#include "ui/controls/RaiseWithFocus.h"
 
 namespace
 {
@@ -108,9 +109,7 @@ void KolAudioProcessorEditor::restackOverlays()
     if (auto* top = topOverlay.getComponent())
     {
         top->setBounds (getLocalBounds());
-        top->toFront (true);
-        if (top->isShowing())
-            top->grabKeyboardFocus();
+        orlenk::ui::raiseWithFocus (*top);
     }
 }
 
@@ -128,8 +127,8 @@ void KolAudioProcessorEditor::restackChildren()
     if (infoPanel.isVisible())
         infoPanel.toFront (false);
 
-    if (overlayCount > 0 && topOverlay != nullptr)
-        topOverlay->toFront (true);
+    if (auto* top = topOverlay.getComponent(); overlayCount > 0 && top != nullptr)
+        orlenk::ui::raiseWithFocus (*top);
 
     bypassDimOverlay.toFront (false);
     infoPanel.toFront (false);
@@ -143,11 +142,11 @@ void KolAudioProcessorEditor::restackChildren()
 
     for (auto* callout : { presetCallout.getComponent(), slotMenuCallout.getComponent() })
         if (callout != nullptr && callout->isShowing())
-            callout->toFront (true);
+            orlenk::ui::raiseWithFocus (*callout);
 
-    if (overlayCount >= 1 && topOverlay != nullptr)
+    if (auto* top = topOverlay.getComponent(); overlayCount >= 1 && top != nullptr)
     {
-        topOverlay->setBounds (getLocalBounds());
-        topOverlay->toFront (true);
+        top->setBounds (getLocalBounds());
+        orlenk::ui::raiseWithFocus (*top);
     }
 }

@@ -82,6 +82,11 @@ KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcesso
     addKeyListener (keyListener.get());
 
     backgroundImage = imageFromResource ("PEDALS_BG_png");
+
+    // What a host's window holds beyond the editor continues the background's right edge.
+    if (backgroundImage.isValid())
+        setColour (juce::ResizableWindow::backgroundColourId,
+                   backgroundImage.getPixelAt (backgroundImage.getWidth() - 1, backgroundImage.getHeight() / 2));
     ledOnImage = imageFromResource ("YIT_PEDALS_OD_LED_png");
     footswitchImage = imageFromResource ("QEV_PEDALS_CMP_TOGGLE_png");
 

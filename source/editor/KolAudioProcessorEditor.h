@@ -112,6 +112,10 @@ public:
     int getOverlayCount() const noexcept { return overlayCount; }
     juce::Component* getTopOverlay() const noexcept { return topOverlay.getComponent(); }
 
+    // A dialog, call-out or menu is open over the editor: keys are then its own, and the editor's
+    // commands wait until it has closed.
+    bool hasSomethingOpenOverIt() const;
+
     // Compare slots as shown.
     bool loadSlotView (int slot);
     void fetchSlotPresetName (int slot);
@@ -308,6 +312,9 @@ public:
 private:
     // Shared by the global closer and the editor's own mouseDown; true when a close was posted.
     bool postInfoPanelCloseFor (juce::Point<int> screenPoint);
+
+    // A key that reached the editor while something is open over it.
+    bool keepKeyForWhatIsOpen (const juce::KeyPress& key);
 
     // PresetBarHost.
     bool isEditorClosing() const override { return editorClosing; }

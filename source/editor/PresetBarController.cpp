@@ -6,6 +6,7 @@
 #include "processor/KolAudioProcessor.h"
 #include "state/PresetManager.h"
 #include "ui/controls/AnimationClock.h"
+#include "ui/controls/RaiseWithFocus.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/PresetCalloutContent.h"
 #include "ui/lookandfeel/ComponentPropertyKeys.h"
@@ -223,7 +224,7 @@ bool PresetBarController::loadPreset (const juce::String& presetId)
 
     if (! manager->loadPresetFile (manager->resolvePresetId (id)))
     {
-        showNotice ("Preset not loaded", "We couldn't load this preset. Please try again.");
+        showLoadFailedNotice();
         return false;
     }
 
@@ -239,7 +240,7 @@ bool PresetBarController::loadPreset (const juce::String& presetId)
     parts.flashOverlay.flash (50, 300, 0.4f, 1);
 
     if (auto* dialog = host.getTopDialog())
-        dialog->toFront (true);
+        orlenk::ui::raiseWithFocus (*dialog);
 
     host.presetLoaded();
     return true;
@@ -254,4 +255,9 @@ void PresetBarController::stepPreset (int direction)
 void PresetBarController::showNotice (const juce::String& title, const juce::String& message)
 {
     MurDialog::showConfirm (&parts.editor, title, message, "OK", {}, [] (int) {});
+}
+
+void PresetBarController::showLoadFailedNotice()
+{
+    showNotice ("Preset not loaded", "We couldn't load this preset. Please try again.");
 }

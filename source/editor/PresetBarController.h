@@ -94,8 +94,10 @@ private:
     void lockHover();
     void savePresetNamed (int result, const juce::String& text);
     void storeUserPreset (const juce::String& name);
-    void onDeletePresetConfirmed (int result, const juce::String& presetId);
+    void onDeletePresetConfirmed (int result, int slot, const juce::String& presetId);
+    void loadDefaultPresetIntoSlot (int slot);
     void showNotice (const juce::String& title, const juce::String& message);
+    void showLoadFailedNotice();
 
     KolAudioProcessor& processor;
     PresetManager* manager;

@@ -122,14 +122,14 @@ void PresetBarController::promptDeletePreset()
     MurDialog::showConfirm (&parts.editor, deleteTitle,
                             "Are you sure you want to permanently delete\n\"" + name + "\"?",
                             "Delete", "Cancel",
-                            [weak = self, id] (int result)
+                            [weak = self, slot = processor.getActiveSlot(), id] (int result)
                             {
                                 if (auto* c = weak.get())
-                                    c->onDeletePresetConfirmed (result, id);
+                                    c->onDeletePresetConfirmed (result, slot, id);
                             });
 }
 
-void PresetBarController::onDeletePresetConfirmed (int result, const juce::String& presetId)
+void PresetBarController::onDeletePresetConfirmed (int result, int slot, const juce::String& presetId)
 {
     if (result != 1)
     {
@@ -146,6 +146,32 @@ void PresetBarController::onDeletePresetConfirmed (int result, const juce::Strin
     }
 
     presetList.refreshPresetList();
-    loadPreset (KolAudioProcessor::defaultPresetName);
+
+    // The slot that named the deleted preset gets the default, unless it has moved on meanwhile.
+    juce::String names[2];
+    processor.getSlotPresetNames (names[0], names[1]);
+
+    if (names[slot] == presetId.trim())
+        loadDefaultPresetIntoSlot (slot);
+
     parts.editor.repaint();
+}
+
+void PresetBarController::loadDefaultPresetIntoSlot (int slot)
+{
+    if (slot == processor.getActiveSlot())
+    {
+        loadPreset (KolAudioProcessor::defaultPresetName);
+        return;
+    }
+
+    const auto tree = manager->readPresetFile (manager->resolvePresetId (KolAudioProcessor::defaultPresetName));
+
+    if (! tree.isValid() || ! processor.getCompareSlots().storeSlotPreset (slot, tree, KolAudioProcessor::defaultPresetName))
+    {
+        showLoadFailedNotice();
+        return;
+    }
+
+    host.presetLoaded();
 }

@@ -3,6 +3,7 @@
 #include "editor/MurStateMenu.h"
 #include "editor/SlotClipboard.h"
 #include "state/SlotIndex.h"
+#include "ui/controls/RaiseWithFocus.h"
 
 namespace kol::editor
 {
@@ -153,7 +154,7 @@ void SlotMenuController::showSlotMenu (int slot)
 
     // An open dialog stays above the menu.
     if (auto* overlay = host.getTopOverlay())
-        overlay->toFront (true);
+        orlenk::ui::raiseWithFocus (*overlay);
 }
 
 void SlotMenuController::detach (juce::CallOutBox& box)

@@ -271,6 +271,27 @@ void CompareSlots::setSlotInfo (int slotIndex,
     raiseChangeNotice();
 }
 
+bool CompareSlots::storeSlotPreset (int slotIndex, const juce::ValueTree& presetTree, const juce::String& presetName)
+{
+    const juce::ScopedLock operation (slotOperationLock);
+    slotIndex = clampSlotIndex (slotIndex);
+    juce::MemoryBlock blob;
+
+    if (! treeToSlotBlob (presetTree, blob) || ! storeSlotState (slotIndex, blob))
+        return false;
+
+    std::vector<float> baseline (compareParameters.size(), 0.0f);
+
+    for (size_t i = 0; i < compareParameters.size(); ++i)
+        if (auto* parameter = compareParameters[i])
+            if (const auto entry = presetTree.getChildWithProperty ("id", parameter->paramID); entry.isValid())
+                baseline[i] = parameter->convertTo0to1 ((float) static_cast<double> (entry.getProperty ("value")));
+
+    slotDirtyMask[(size_t) slotIndex].store (0u);
+    setSlotInfo (slotIndex, presetName, false, true, baseline);
+    return true;
+}
+
 //==============================================================================
 bool CompareSlots::isValidSlotState (const juce::MemoryBlock& blob) const
 {

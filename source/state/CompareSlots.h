@@ -54,6 +54,10 @@ public:
     bool storeSlotState (int slotIndex, const juce::MemoryBlock& blob);
     void setSlotInfo (int slotIndex, const juce::String& presetName, bool dirty, bool hasBaseline,
                       const std::vector<float>& baselineValues);
+
+    // Puts a completed preset tree into a slot as a preset load would: its values, the name, the
+    // tree's compare values as the baseline and no dirty mark. The active slot's live state follows.
+    bool storeSlotPreset (int slotIndex, const juce::ValueTree& presetTree, const juce::String& presetName);
     bool isValidSlotState (const juce::MemoryBlock& blob) const;
     bool getSlotState (int slotIndex, juce::MemoryBlock& blob);
     bool getSlotTree (int slotIndex, juce::ValueTree& tree);

@@ -192,17 +192,22 @@ void PresetManager::applyPresetTree (juce::ValueTree tree)
     parameters.replaceState (tree);
 }
 
-bool PresetManager::loadPresetFile (const juce::File& file)
+juce::ValueTree PresetManager::readPresetFile (const juce::File& file) const
 {
     if (! hasFolders() || file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return false;
+        return {};
 
     juce::MemoryBlock bytes;
 
     if (! readBoundedFile (file, maxPresetFileBytes, bytes))
-        return false;
+        return {};
 
-    auto tree = readPresetTree (bytes.getData(), bytes.getSize(), parameters);
+    return readPresetTree (bytes.getData(), bytes.getSize(), parameters);
+}
+
+bool PresetManager::loadPresetFile (const juce::File& file)
+{
+    auto tree = readPresetFile (file);
 
     if (! tree.isValid())
         return false;

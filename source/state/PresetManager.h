@@ -34,6 +34,10 @@ public:
     // the callback. False, with nothing changed, when the file is missing, larger than
     // maxPresetFileBytes, or not a valid parameter tree.
     bool loadPresetFile (const juce::File& file);
+
+    // The completed tree of a preset file, without applying it; an invalid tree when loadPresetFile
+    // would refuse the file.
+    juce::ValueTree readPresetFile (const juce::File& file) const;
     void loadDefaultPreset();
 
     PresetResult saveUserPreset (const juce::String& name, juce::String& savedId);

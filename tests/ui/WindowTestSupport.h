@@ -64,17 +64,19 @@ private:
 };
 
 // A stand-in for the window a host puts an editor in. It follows the editor's size when it honours
-// resize requests and keeps its own size when it ignores them.
+// resize requests and keeps its own size when it ignores them. With a minimum width it rounds a
+// narrower request up and gives the editor the window's size, as Ardour does (392 pixels).
 class FakeHostWindow final : public juce::Component
 {
 public:
     FakeHostWindow (std::unique_ptr<juce::AudioProcessorEditor> editorToHost, bool honoursResizeRequests,
-                    juce::Point<int> position = { 40, 40 })
-        : editor (std::move (editorToHost)), honours (honoursResizeRequests)
+                    int minimumWidth = 0, juce::Point<int> position = { 40, 40 })
+        : editor (std::move (editorToHost)), honours (honoursResizeRequests), minWidth (minimumWidth)
     {
         editor->setTopLeftPosition (0, 0);
         addAndMakeVisible (*editor);
         setBounds (juce::Rectangle<int> (editor->getWidth(), editor->getHeight()).withPosition (position));
+        childBoundsChanged (editor.get());
         addToDesktop (0);
         setVisible (true);
         toFront (true);
@@ -89,7 +91,11 @@ public:
     void childBoundsChanged (juce::Component* child) override
     {
         if (honours && child == editor.get())
-            setSize (child->getWidth(), child->getHeight());
+        {
+            const auto width = juce::jmax (minWidth, child->getWidth());
+            setSize (width, child->getHeight());
+            child->setSize (width, child->getHeight());
+        }
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
@@ -134,6 +140,7 @@ private:
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool honours;
+    int minWidth;
     juce::int64 eventTime = 0;
 };
 

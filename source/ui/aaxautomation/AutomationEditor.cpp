@@ -35,6 +35,9 @@ Editor::GestureShield::GestureShield (Editor& editorToCover)
     setAccessible (false);
     setVisible (true);
     editor.addChildComponent (this);
+
+    // Above the children that keep themselves on top too, such as the interface-size menu.
+    setAlwaysOnTop (true);
     toFront (false);
     setBounds (editor.getLocalBounds());
     editor.addComponentListener (this);

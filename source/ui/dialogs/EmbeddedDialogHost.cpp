@@ -2,6 +2,8 @@
 
 #include "ui/controls/AnimationClock.h"
 
+#include <algorithm>
+
 namespace MurDialog
 {
 EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<MurModalContent> contentToShow, std::function<void (int)> resultFunction)
@@ -16,6 +18,7 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<MurModalContent> content
         holder->addAndMakeVisible (*content);
 
     setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     juce::MultiTimer::startTimer (contentTickTimerId, contentTickIntervalMs);
 }
 
@@ -44,6 +47,12 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
     if (isClosing())
         return true;
 
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+    {
+        moveFocusWithin (! key.getModifiers().isShiftDown());
+        return true;
+    }
+
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         postResult (0);
@@ -58,6 +67,23 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
+}
+
+// The next (or previous) part of the dialog that takes the focus, wrapping round; the focus never
+// leaves the dialog for what lies behind it.
+void EmbeddedDialogHost::moveFocusWithin (bool forwards)
+{
+    const auto parts = createKeyboardFocusTraverser()->getAllComponents (this);
+
+    if (parts.empty())
+        return;
+
+    const auto count = (int) parts.size();
+    const auto current = (int) std::distance (parts.begin(), std::find (parts.begin(), parts.end(), getCurrentlyFocusedComponent()));
+    const auto next = current >= count ? (forwards ? 0 : count - 1)
+                                       : (current + (forwards ? 1 : count - 1)) % count;
+
+    parts[(size_t) next]->grabKeyboardFocus();
 }
 
 void EmbeddedDialogHost::resized()

@@ -9,8 +9,9 @@
 namespace MurDialog
 {
 // The overlay a dialog lives in: covers the editor, centres its content, turns Escape into result 0
-// and Return into result 1 (when the content lets Return submit, or with Ctrl), swallows every key
-// while closing, and ticks the content's animation every 16 ms.
+// and Return into result 1 (when the content lets Return submit, or with Ctrl), keeps Tab and
+// Shift+Tab cycling among the content's focusable parts, swallows every key while closing, and ticks
+// the content's animation every 16 ms.
 class EmbeddedDialogHost : public orlenk::ui::ModalTransitionHost,
                            public juce::MultiTimer
 {
@@ -35,6 +36,8 @@ public:
     std::function<void (int)> onResult;
 
 private:
+    void moveFocusWithin (bool forwards);
+
     std::unique_ptr<MurModalContent> content;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)

@@ -17,6 +17,14 @@ constexpr auto percentKey = "percent";
 // Room left on the display for the host's window frame.
 constexpr int frameAllowanceWidth = 32;
 constexpr int frameAllowanceHeight = 72;
+
+// A host shows a size when it gives at least that size and matches it in one direction: some hold
+// a window wider or taller than asked (Ardour keeps plug-in windows at least 392 pixels wide).
+bool showsSize (int shownWidth, int shownHeight, int width, int height, int tolerance) noexcept
+{
+    return shownWidth >= width - tolerance && shownHeight >= height - tolerance
+           && (std::abs (shownWidth - width) <= tolerance || std::abs (shownHeight - height) <= tolerance);
+}
 } // namespace
 
 Surface::Surface (std::unique_ptr<juce::AudioProcessorEditor> contentToShow,
@@ -74,6 +82,12 @@ Surface::MenuBox* Surface::getMenuBox() const noexcept
 }
 
 //==============================================================================
+// Whatever the scaled content leaves free of a larger window continues the editor's background.
+void Surface::paint (juce::Graphics& g)
+{
+    g.fillAll (content->findColour (juce::ResizableWindow::backgroundColourId));
+}
+
 void Surface::resized()
 {
     layout();
@@ -173,8 +187,7 @@ int Surface::detectCurrentScale() const
         const auto w = contentWidth * percent / 100;
         const auto h = contentHeight * percent / 100;
 
-        if (std::abs (w - shownWidth) <= 1 && std::abs (h - shownHeight) <= 1
-            && outer->getWidth() == w && outer->getHeight() == h)
+        if (showsSize (shownWidth, shownHeight, w, h, 1) && showsSize (outer->getWidth(), outer->getHeight(), w, h, 0))
             return percent;
     }
 

@@ -11,6 +11,8 @@ namespace murRescale
 {
 // Shows a fixed-size editor (the content) scaled to the surface's size, with the interface-size
 // button in the content's bottom-right corner and a fading menu of the sizes that fit the screen.
+// Room that a host adds beyond the scaled content shows the content's background colour
+// (juce::ResizableWindow::backgroundColourId).
 // A size is asked of the host through the resize request and taken as shown only after the host
 // has had the window at that size on two timer ticks in a row; a chosen size is then stored in the
 // settings file "Rescale-<product>.settings" (key "percent"). Message thread only.
@@ -76,6 +78,7 @@ public:
     int getCurrentPercent() const noexcept { return currentPercent; }
     int getPendingPercent() const noexcept { return pendingPercent; }
 
+    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:

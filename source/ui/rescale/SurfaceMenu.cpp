@@ -93,6 +93,11 @@ void Surface::closeMenu()
         return;
 
     menuState = menuClosing;
+
+    // The keys go back to the content, unless the user has moved on to another window.
+    if (auto* peer = menuBox->getPeer(); peer != nullptr && peer->isFocused() && menuBox->hasKeyboardFocus (true))
+        content->grabKeyboardFocus();
+
     menuBox->setInterceptsMouseClicks (false, false);
     resizeButton->setMenuOpen (false);
     startMenuFade (0.0f);
@@ -155,15 +160,17 @@ Surface::MenuBox::MenuBox (Surface& owner, Menu& menuToShow, juce::Rectangle<int
       surface (&owner)
 {
     setWantsKeyboardFocus (true);
+
+    // The content restacks its own children after every change; none of them may cover the menu.
+    setAlwaysOnTop (true);
 }
 
 bool Surface::MenuBox::keyPressed (const juce::KeyPress& key)
 {
-    if (! key.isKeyCode (juce::KeyPress::escapeKey))
-        return false;
-
-    if (auto* owner = surface.getComponent())
-        owner->closeMenu();
+    // While the menu is open it takes every key, so none reaches the editor behind it.
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+        if (auto* owner = surface.getComponent())
+            owner->closeMenu();
 
     return true;
 }

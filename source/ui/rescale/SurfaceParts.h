@@ -89,8 +89,8 @@ private:
     std::vector<std::unique_ptr<Row>> rows;
 };
 
-// The call-out box that holds the menu as a child of the content. Escape and a click outside it
-// close the menu with its fade.
+// The call-out box that holds the menu as a child of the content, above every other child of it
+// while it exists. It takes every key; Escape and a click outside it close the menu with its fade.
 class Surface::MenuBox : public juce::CallOutBox
 {
 public:
