@@ -58,7 +58,6 @@ class Journeys:
         self.host = host
         self.screenshots = screenshots
         self.links = links
-        self.startup_zombies = set()
 
     # Points and regions relative to the editor.
     def at(self, point):
@@ -103,7 +102,7 @@ class Journeys:
 
     def check_host(self):
         self.expect(self.host.alive(), "the host died (exit status %s)" % self.host.process.poll())
-        zombies = [z for z in self.host.zombie_children() if z not in self.startup_zombies]
+        zombies = self.host.zombie_children()
         self.expect(not zombies, "zombie children in the host: %s" % zombies)
 
     def shot(self, name):
@@ -139,14 +138,15 @@ class Journeys:
         users = len(self.user_presets())
         return 1 + (1 + users if users else 0) + 1
 
-    def collapse_factory(self):
-        """Opens the browser with the Factory folder collapsed, so that its foot rows show."""
-        self.open_browser("collapse")
+    def toggle_factory(self, what):
+        """Opens the browser and collapses or expands its Factory folder; the browser stays open."""
+        closed = self.open_browser(what)
         before = self.still(BROWSER_AREA)
         self.click(browser_row(0))
         self.rest_pointer()
-        self.wait_for(BROWSER_AREA, before, True, "the Factory folder did not collapse")
+        self.wait_for(BROWSER_AREA, before, True, "the Factory folder did not %s" % what)
         self.still(BROWSER_AREA)
+        return closed
 
     # The journeys.
     def browser_open_and_close(self):
@@ -190,8 +190,11 @@ class Journeys:
     def knob_and_dirty_mark(self):
         self.rest_pointer()
         clean = self.still(BAR_NAME)
-        # From the knob's right edge upwards: a turn for a rotary and for a vertical drag alike.
-        self.desktop.drag(self.at((DRIVE_KNOB[0] + 30, DRIVE_KNOB[1])), self.at((DRIVE_KNOB[0] + 30, DRIVE_KNOB[1] - 60)))
+        # From the knob's right edge down, then half as far up: a turn for a rotary and for a vertical
+        # drag alike, that ends on another value whether the preset had the drive at either end or between.
+        edge = (DRIVE_KNOB[0] + 30, DRIVE_KNOB[1])
+        self.desktop.drag(self.at(edge), self.at((edge[0], edge[1] + 60)))
+        self.desktop.drag(self.at((edge[0], edge[1] + 60)), self.at((edge[0], edge[1] + 30)))
         self.rest_pointer()
         self.wait_for(BAR_NAME, clean, True, "turning the drive knob showed no dirty mark")
         self.shot("dirty-mark")
@@ -200,8 +203,9 @@ class Journeys:
         name = "Journey Grit"
         target = lambda: [p for p in self.user_presets() if os.path.basename(p) == name + ".mur"]
 
-        # Save: type a new name over the suggestion and press Return.
-        self.collapse_factory()
+        # Save: type a new name over the suggestion and press Return. The Factory folder is
+        # collapsed so that the foot rows show.
+        self.toggle_factory("collapse")
         self.open_dialog_from_browser_row(self.save_row(), "save")
         self.desktop.key("ctrl+a")
         self.desktop.type(name)
@@ -232,6 +236,12 @@ class Journeys:
         self.rest_pointer()
         self.wait_for(BAR, saved_bar, True, "the bar still shows the deleted preset")
         self.shot("deleted")
+
+        # The browser remembers the folder: expanded again for the journeys after this one.
+        closed = self.toggle_factory("expand")
+        self.desktop.key("Escape")
+        self.rest_pointer()
+        self.wait_for(BROWSER_AREA, closed, False, "Escape did not close the browser")
 
     def compare_slots(self):
         self.rest_pointer()
@@ -341,7 +351,7 @@ class Journeys:
             self.expect(wait_until(lambda: self.host.where()[2:] == expected, 10),
                         "the editor is %s, not %s at %d %%" % (self.host.editor[2:], expected, percent))
             self.rest_pointer()
-            time.sleep(0.3)
+            self.still((0, 0, 512, 528))
             self.shot("size-%d" % percent)
 
     def size_menu_row(self, percent):
@@ -353,7 +363,7 @@ class Journeys:
         self.host.where()
         self.check_host()
         self.rest_pointer()
-        time.sleep(0.5)
+        self.still((0, 0, 512, 528))
         self.shot("reopened")
 
 
@@ -397,11 +407,6 @@ def main():
             journeys = Journeys(desktop, host, args.screenshots, links)
             journeys.still((0, 0, 512, 528), 10)
             journeys.click(BACKGROUND)
-            # The framework's own start-up (its gsettings query of the display scale, given up after
-            # 200 ms on a busy machine) may leave one: noted here, not counted against a journey.
-            journeys.startup_zombies = set(host.zombie_children())
-            if journeys.startup_zombies:
-                print("NOTE zombie children of the host's start-up: %s" % sorted(journeys.startup_zombies))
             for name in args.journeys.split(","):
                 started = time.monotonic()
                 try:
