@@ -12,9 +12,11 @@ for option in "$@"; do
         --tests)
             # The glyph-fallback tests draw Hebrew, Cyrillic and Japanese text with system fonts, among
             # them faces whose missing-glyph box is empty (URW's); the host tests click and read the
-            # screen through Xlib and XTEST.
+            # screen through Xlib and XTEST; the user journeys run kol-host under the openbox window
+            # manager and drive it with xdotool.
             packages+=(libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth libx11-dev libxtst-dev
-                       python3-pil python3-numpy python3-fonttools fonts-dejavu-core fonts-ipafont-gothic fonts-urw-base35) ;;
+                       python3-pil python3-numpy python3-fonttools fonts-dejavu-core fonts-ipafont-gothic
+                       fonts-urw-base35 openbox xdotool x11-utils) ;;
         --windows)
             packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                        libz-mingw-w64-dev googletest dpkg-dev wine wine64 python3 xvfb xauth) ;;

@@ -1,5 +1,6 @@
 #include "editor/KolAudioProcessorEditor.h"
 
+#include "platform/OpenLink.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/aaxautomation/AutomationTag.h"
 #include "ui/controls/AnimationClock.h"
@@ -340,5 +341,5 @@ void KolAudioProcessorEditor::paint (juce::Graphics& g)
 
 void KolAudioProcessorEditor::openLink (const juce::String& path) const
 {
-    kol::editor::makerPage (path).launchInDefaultBrowser();
+    kol::platform::openLinkInBrowser (kol::editor::makerPage (path));
 }

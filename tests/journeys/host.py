@@ -1,0 +1,87 @@
+"""kol-host driven from the journeys: started on a desktop, answered through its command lines,
+watched for a crash, a zombie child and what it writes to stderr."""
+
+import os
+import queue
+import subprocess
+import threading
+
+
+
+class HostProcess:
+    def __init__(self, command, env, stderr_path):
+        self.stderr_path = stderr_path
+        self.stderr_file = open(stderr_path, "w")
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.stderr_file, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        ready = self.answer(timeout=60)
+        if ready is None or not ready.startswith("ready "):
+            raise RuntimeError("kol-host did not start: %r" % ready)
+        self.editor = self._bounds(ready[len("ready "):])
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.strip())
+        self.lines.put(None)
+
+    def answer(self, timeout=30):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    @staticmethod
+    def _bounds(text):
+        fields = text.split()
+        if len(fields) != 5 or fields[0] != "editor":
+            raise RuntimeError("unexpected answer %r" % text)
+        return tuple(int(f) for f in fields[1:])
+
+    def ask(self, command, timeout=60):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.answer(timeout)
+
+    def where(self):
+        """The editor's bounds on the screen: x, y, width, height."""
+        self.editor = self._bounds(self.ask("where"))
+        return self.editor
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def zombie_children(self):
+        zombies = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    text = stat.read()
+            except OSError:
+                continue
+            name, fields = text.split("(", 1)[1].rsplit(")", 1)[0], text.rsplit(")", 1)[1].split()
+            if fields[1] == str(self.process.pid) and fields[0] == "Z":
+                zombies.append("%s (%s)" % (entry, name))
+        return zombies
+
+    def quit(self, timeout=60):
+        if self.alive():
+            try:
+                self.process.stdin.write("quit\n")
+                self.process.stdin.flush()
+            except BrokenPipeError:
+                pass
+        try:
+            status = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            status = self.process.wait()
+        self.stderr_file.close()
+        return status
+
+    def stderr(self):
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()

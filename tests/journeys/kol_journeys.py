@@ -1,0 +1,446 @@
+#!/usr/bin/env python3
+"""User journeys on the built plug-in in a separate host process.
+
+Starts a private X desktop with a window manager, runs kol-host on it with the built .vst3, and
+drives the editor with real X input as a user would, while the host keeps the keyboard focus on its
+own window. Checks what the user sees (screen regions), files on disk, zombie children of the host,
+its stderr and its exit status. Writes a screenshot of each journey's end. Exit status 0 when every
+journey reached its end."""
+
+import argparse
+import glob
+import os
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import Desktop, changed_pixels, have_tools, wait_until  # noqa: E402
+from host import HostProcess  # noqa: E402
+
+# Editor coordinates at 100 %.
+PREVIOUS = (151, 32)
+PRESET_DISPLAY = (256, 32)
+NEXT = (361, 32)
+SLOT_A = (403, 32)
+SLOT_B = (437, 32)
+EXTRA = (479, 32)
+INFO_HIT_AREA = (80, 32)
+MANUAL = (128, 240)
+SHORTCUTS = (128, 320)
+RESIZE = (490, 508)
+DRIVE_KNOB = (192, 144)
+BACKGROUND = (24, 500)             # the floor left of the pedal: no control
+BAR = (134, 15, 496, 49)
+BAR_NAME = (172, 18, 340, 46)
+SLOT_BUTTONS = (386, 15, 454, 49)
+BROWSER_AREA = (60, 60, 454, 200)  # the browser's top rows, below the bar
+DIALOG_AREA = (40, 120, 472, 420)
+INFO_PANEL = (8, 72, 248, 360)
+EXTRA_PANEL = (256, 72, 496, 416)
+DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
+
+
+def browser_row(index):
+    """The centre of a row of the preset browser, which opens 6 pixels under the bar."""
+    return (256, 55 + 4 + 28 * index + 14)
+
+
+class JourneyFailed(Exception):
+    pass
+
+
+class Journeys:
+    def __init__(self, desktop, host, screenshots, links):
+        self.desktop = desktop
+        self.host = host
+        self.screenshots = screenshots
+        self.links = links
+
+    # Points and regions relative to the editor.
+    def at(self, point):
+        x, y, w, _ = self.host.editor
+        scale = w / 512.0
+        return (x + point[0] * scale, y + point[1] * scale)
+
+    def region(self, box):
+        x, y, w, _ = self.host.editor
+        scale = w / 512.0
+        return tuple(int(v) for v in (x + box[0] * scale, y + box[1] * scale, x + box[2] * scale, y + box[3] * scale))
+
+    def click(self, point, button=1):
+        self.desktop.click(*self.at(point), button=button)
+
+    def look(self, box):
+        return self.desktop.grab(self.region(box))
+
+    def still(self, box, timeout=5.0):
+        """The region once it has stopped changing (fades, flashes and hover animations ended)."""
+        last = [self.look(box)]
+
+        def settled():
+            time.sleep(0.12)
+            now = self.look(box)
+            same = changed_pixels(now, last[0], 8) == 0
+            last[0] = now
+            return same
+        wait_until(settled, timeout, 0)
+        return last[0]
+
+    def expect(self, condition, what):
+        if not condition:
+            raise JourneyFailed(what)
+
+    def wait_for(self, box, reference, changed, what, timeout=10.0):
+        """Waits until the region clearly differs from (changed) or matches (not changed) the reference."""
+        def done():
+            n = changed_pixels(self.look(box), reference)
+            return n > 40 if changed else n < 6
+        self.expect(wait_until(done, timeout), what)
+
+    def check_host(self):
+        self.expect(self.host.alive(), "the host died (exit status %s)" % self.host.process.poll())
+        zombies = self.host.zombie_children()
+        self.expect(not zombies, "zombie children in the host: %s" % zombies)
+
+    def shot(self, name):
+        x, y, w, h = self.host.editor
+        self.desktop.grab((max(0, x - 20), max(0, y - 40), x + w + 20, y + h + 20)).save(
+            os.path.join(self.screenshots, "journey-%s.png" % name))
+
+    def rest_pointer(self):
+        self.desktop.move(*self.at(BACKGROUND))
+
+    def user_presets(self):
+        return sorted(glob.glob(os.path.join(os.environ["XDG_CONFIG_HOME"], "**", "Presets", "User", "*.mur"),
+                                recursive=True))
+
+    def open_browser(self, what):
+        self.rest_pointer()
+        closed = self.still(BROWSER_AREA)
+        self.click(PRESET_DISPLAY)
+        self.wait_for(BROWSER_AREA, closed, True, what + ": the browser did not open")
+        self.still(BROWSER_AREA)
+        return closed
+
+    def open_dialog_from_browser_row(self, row, what):
+        self.rest_pointer()
+        without_dialog = self.still(DIALOG_AREA)
+        self.click(browser_row(row))
+        self.wait_for(DIALOG_AREA, without_dialog, True, what + ": no dialog opened")
+        self.still(DIALOG_AREA)
+
+    def save_row(self):
+        """The "Save Preset" row with the Factory folder collapsed: under the Factory header, the
+        User header and its presets (when there are any) and a separator."""
+        users = len(self.user_presets())
+        return 1 + (1 + users if users else 0) + 1
+
+    def toggle_factory(self, what):
+        """Opens the browser and collapses or expands its Factory folder; the browser stays open."""
+        closed = self.open_browser(what)
+        before = self.still(BROWSER_AREA)
+        self.click(browser_row(0))
+        self.rest_pointer()
+        self.wait_for(BROWSER_AREA, before, True, "the Factory folder did not %s" % what)
+        self.still(BROWSER_AREA)
+        return closed
+
+    # The journeys.
+    def browser_open_and_close(self):
+        ways = ["click outside", "escape", "click desktop", "click display"]
+        for round_number in range(20):
+            way = ways[round_number % len(ways)]
+            closed = self.open_browser("round %d" % round_number)
+            if way == "click outside":
+                self.click(BACKGROUND)
+            elif way == "escape":
+                self.desktop.key("Escape")
+            elif way == "click desktop":
+                self.desktop.click(*DESKTOP_POINT)
+            else:
+                self.click(PRESET_DISPLAY)
+            self.rest_pointer()
+            self.wait_for(BROWSER_AREA, closed, False, "round %d: the browser did not close by %s" % (round_number, way))
+            self.check_host()
+            if way == "click desktop":
+                # Back into the host's window, as a user would, before the next click.
+                self.click(BACKGROUND)
+        self.shot("browser")
+
+    def load_presets(self):
+        self.rest_pointer()
+        name = self.still(BAR_NAME)
+        self.open_browser("load")
+        self.click(browser_row(3))
+        self.rest_pointer()
+        self.wait_for(BAR_NAME, name, True, "loading a preset from the browser changed no name")
+        loaded = self.still(BAR_NAME)
+        self.click(NEXT)
+        self.rest_pointer()
+        self.wait_for(BAR_NAME, loaded, True, "> loaded no other preset")
+        self.still(BAR_NAME)
+        self.click(PREVIOUS)
+        self.rest_pointer()
+        self.wait_for(BAR_NAME, loaded, False, "< did not go back to the preset before")
+        self.shot("load-presets")
+
+    def knob_and_dirty_mark(self):
+        self.rest_pointer()
+        clean = self.still(BAR_NAME)
+        # From the knob's right edge down, then half as far up: a turn for a rotary and for a vertical
+        # drag alike, that ends on another value whether the preset had the drive at either end or between.
+        edge = (DRIVE_KNOB[0] + 30, DRIVE_KNOB[1])
+        self.desktop.drag(self.at(edge), self.at((edge[0], edge[1] + 60)))
+        self.desktop.drag(self.at((edge[0], edge[1] + 60)), self.at((edge[0], edge[1] + 30)))
+        self.rest_pointer()
+        self.wait_for(BAR_NAME, clean, True, "turning the drive knob showed no dirty mark")
+        self.shot("dirty-mark")
+
+    def save_overwrite_delete(self):
+        name = "Journey Grit"
+        target = lambda: [p for p in self.user_presets() if os.path.basename(p) == name + ".mur"]
+
+        # Save: type a new name over the suggestion and press Return. The Factory folder is
+        # collapsed so that the foot rows show.
+        self.toggle_factory("collapse")
+        self.open_dialog_from_browser_row(self.save_row(), "save")
+        self.desktop.key("ctrl+a")
+        self.desktop.type(name)
+        self.desktop.key("Return")
+        self.expect(wait_until(target, 10), "typing a name and Return saved no preset \"%s\"" % name)
+        self.rest_pointer()
+        saved_bar = self.still(BAR)
+        first = open(target()[0], "rb").read()
+        self.shot("saved")
+
+        # Overwrite: another drive setting, saved under the same name, confirmed.
+        self.desktop.drag(self.at(DRIVE_KNOB), self.at((DRIVE_KNOB[0], DRIVE_KNOB[1] + 50)))
+        self.open_browser("overwrite")
+        self.open_dialog_from_browser_row(self.save_row(), "overwrite")
+        self.desktop.key("Return")
+        self.still(DIALOG_AREA)
+        self.shot("overwrite-prompt")
+        self.desktop.key("Return")
+        self.expect(wait_until(lambda: target() and open(target()[0], "rb").read() != first, 10),
+                    "confirming the overwrite did not rewrite \"%s\"" % name)
+
+        # Delete, confirmed.
+        self.open_browser("delete")
+        self.open_dialog_from_browser_row(self.save_row() + 1, "delete")
+        self.shot("delete-prompt")
+        self.desktop.key("Return")
+        self.expect(wait_until(lambda: not target(), 10), "confirming the deletion left \"%s\"" % name)
+        self.rest_pointer()
+        self.wait_for(BAR, saved_bar, True, "the bar still shows the deleted preset")
+        self.shot("deleted")
+
+        # The browser remembers the folder: expanded again for the journeys after this one.
+        closed = self.toggle_factory("expand")
+        self.desktop.key("Escape")
+        self.rest_pointer()
+        self.wait_for(BROWSER_AREA, closed, False, "Escape did not close the browser")
+
+    def compare_slots(self):
+        self.rest_pointer()
+        on_a = self.still(BAR)
+        self.click(SLOT_B)
+        self.rest_pointer()
+        self.wait_for(SLOT_BUTTONS, on_a.crop((252, 0, 320, 34)), True, "B did not become the active slot")
+        self.shot("slot-b")
+        # Copy B's state, paste it into A, reset A: through the state menus of the two buttons.
+        for slot, row in ((SLOT_B, 1), (SLOT_A, 2), (SLOT_A, 3)):
+            self.rest_pointer()
+            without_menu = self.still(BROWSER_AREA)
+            self.click(slot, button=3)
+            self.wait_for(BROWSER_AREA, without_menu, True, "no state menu opened")
+            self.still(BROWSER_AREA)
+            self.shot("slot-menu-%d" % row)
+            self.click(self.state_menu_row(slot, row))
+            self.rest_pointer()
+            self.wait_for(BROWSER_AREA, without_menu, False, "the state menu did not close")
+        self.click(SLOT_A)
+        self.rest_pointer()
+        self.wait_for(SLOT_BUTTONS, on_a.crop((252, 0, 320, 34)), False, "A did not become the active slot again")
+        self.shot("slots")
+
+    def state_menu_row(self, slot, row):
+        return (slot[0], 55 + 16 + 32 * row)
+
+    def panels_and_links(self):
+        self.rest_pointer()
+        closed = self.still(INFO_PANEL)
+        self.click(INFO_HIT_AREA)
+        self.wait_for(INFO_PANEL, closed, True, "the info panel did not open")
+        self.still(INFO_PANEL)
+        self.click(MANUAL)
+        self.expect(wait_until(lambda: os.path.exists(self.links) and "/manuals/" in open(self.links).read(), 10),
+                    "MANUAL opened no link")
+        # The browser command has run; a shell the host forked and never waited for would now be a zombie.
+        time.sleep(0.5)
+        self.check_host()
+        self.shot("info-panel")
+        self.click(BACKGROUND)
+        self.rest_pointer()
+        self.wait_for(INFO_PANEL, closed, False, "a click outside did not close the info panel")
+
+        closed = self.still(EXTRA_PANEL)
+        self.click(EXTRA)
+        self.rest_pointer()
+        self.wait_for(EXTRA_PANEL, closed, True, "the extra panel did not open")
+        self.still(EXTRA_PANEL)
+        self.shot("extra-panel")
+        self.click(EXTRA)
+        self.rest_pointer()
+        self.wait_for(EXTRA_PANEL, closed, False, "the extra panel did not close")
+
+    def shortcuts(self):
+        """The key I toggles the extra panel while shortcuts are on: the key reaches the editor
+        although the host keeps the keyboard focus on its own window. SHORTCUTS turns that off."""
+        def toggle_info_panel():
+            before = self.still(INFO_PANEL)
+            self.click(INFO_HIT_AREA)
+            self.rest_pointer()
+            self.wait_for(INFO_PANEL, before, True, "the info panel did not open or close")
+            self.still(INFO_PANEL)
+
+        self.rest_pointer()
+        closed = self.still(EXTRA_PANEL)
+        self.click(BACKGROUND)
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, True, "the key I did not open the extra panel (shortcuts are on at first)")
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
+
+        toggle_info_panel()
+        self.click(SHORTCUTS)
+        self.rest_pointer()
+        self.still(INFO_PANEL)
+        self.shot("shortcuts-off")
+        toggle_info_panel()
+        self.click(BACKGROUND)
+        self.desktop.key("i")
+        # The key has been handled (or dropped) once a later click has gone through the same queue.
+        self.click(BACKGROUND)
+        time.sleep(0.5)
+        self.expect(changed_pixels(self.look(EXTRA_PANEL), closed) < 6, "the key I still works with SHORTCUTS off")
+
+        toggle_info_panel()
+        self.click(SHORTCUTS)
+        self.rest_pointer()
+        toggle_info_panel()
+        self.click(BACKGROUND)
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, True, "the key I does not work with SHORTCUTS on again")
+        self.shot("shortcuts")
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
+
+    def interface_sizes(self):
+        for percent in (75, 150, 200, 100):
+            self.rest_pointer()
+            without_menu = self.look((400, 300, 512, 528))
+            self.click(RESIZE)
+            self.wait_for((400, 300, 512, 528), without_menu, True, "the size menu did not open")
+            self.still((400, 300, 512, 528))
+            self.shot("size-menu-%d" % percent)
+            self.click(self.size_menu_row(percent))
+            expected = (512 * percent // 100, 528 * percent // 100)
+            self.expect(wait_until(lambda: self.host.where()[2:] == expected, 10),
+                        "the editor is %s, not %s at %d %%" % (self.host.editor[2:], expected, percent))
+            self.rest_pointer()
+            self.still((0, 0, 512, 528))
+            self.shot("size-%d" % percent)
+
+    def size_menu_row(self, percent):
+        return (431, 404 + 32 * (75, 100, 150, 200).index(percent))
+
+    def reopen_editor(self):
+        answer = self.host.ask("reopen 50", timeout=300)
+        self.expect(answer == "reopened 50", "the host did not reopen the editor 50 times: %r" % answer)
+        self.host.where()
+        self.check_host()
+        self.rest_pointer()
+        self.still((0, 0, 512, 528))
+        self.shot("reopened")
+
+
+JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
+            "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--host", required=True, help="the kol-host executable")
+    parser.add_argument("--plugin", help="the .vst3 bundle (default: the one the host was built with)")
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--journeys", default=",".join(JOURNEYS))
+    args = parser.parse_args()
+
+    if not have_tools():
+        print("needs Xvfb, openbox, xdotool and xprop (scripts/install-deps.sh --tests)")
+        return 1
+
+    os.makedirs(args.screenshots, exist_ok=True)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kol-journeys-") as work:
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        os.environ["HOME"] = home
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
+        # Links open a fake browser that only notes the address.
+        bin_dir = os.path.join(work, "bin")
+        os.makedirs(bin_dir)
+        links = os.path.join(work, "links.txt")
+        with open(os.path.join(bin_dir, "xdg-open"), "w") as fake:
+            fake.write("#!/bin/sh\necho \"$1\" >> '%s'\n" % links)
+        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+        os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
+
+        desktop = Desktop(work)
+        host = None
+        try:
+            command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
+            host = HostProcess(command, desktop.env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
+            journeys = Journeys(desktop, host, args.screenshots, links)
+            journeys.still((0, 0, 512, 528), 10)
+            journeys.click(BACKGROUND)
+            for name in args.journeys.split(","):
+                started = time.monotonic()
+                try:
+                    getattr(journeys, name)()
+                    journeys.check_host()
+                    print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+                except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
+                    failures.append(name)
+                    print("FAIL %s: %s" % (name, failure), flush=True)
+                    if not isinstance(failure, JourneyFailed):
+                        traceback.print_exc()
+                    journeys.shot(name + "-failed")
+                    if not host.alive():
+                        break
+                    # Leave whatever the journey left open.
+                    desktop.key("Escape")
+                    time.sleep(0.3)
+        finally:
+            if host is not None:
+                status = host.quit()
+                err = host.stderr()
+                if status != 0:
+                    failures.append("exit")
+                    print("FAIL the host's exit status is %s; stderr:\n%s" % (status, err))
+                for marker in ("JUCE Assertion", "assert", "Segmentation", "AddressSanitizer"):
+                    if marker.lower() in err.lower():
+                        failures.append("stderr")
+                        print("FAIL the host's stderr holds %r:\n%s" % (marker, err))
+                        break
+            desktop.close()
+
+    print("%d journey failure(s)" % len(failures) if failures else "all journeys passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+#include "HostWindow.h"
+
+namespace kol::host
+{
+HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void()> onCloseButton)
+    : juce::DocumentWindow ("kol-host: " + pluginToShow.getName(), juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
+      plugin (pluginToShow),
+      closeRequested (std::move (onCloseButton))
+{
+    setUsingNativeTitleBar (true);
+    openEditor();
+    setTopLeftPosition (60, 60);
+    setVisible (true);
+    focusKeeper = std::make_unique<FocusKeeper> (getWindowHandle());
+}
+
+HostWindow::~HostWindow()
+{
+    focusKeeper.reset();
+    closeEditor();
+}
+
+void HostWindow::openEditor()
+{
+    editor.reset (plugin.createEditorIfNeeded());
+
+    if (editor != nullptr)
+        setContentNonOwned (editor.get(), true);
+}
+
+void HostWindow::closeEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    clearContentComponent();
+    plugin.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
+void HostWindow::reopenEditor()
+{
+    closeEditor();
+    openEditor();
+}
+
+juce::Rectangle<int> HostWindow::editorScreenBounds() const
+{
+    return editor != nullptr ? editor->getScreenBounds() : juce::Rectangle<int>();
+}
+
+void HostWindow::closeButtonPressed()
+{
+    if (closeRequested)
+        closeRequested();
+}
+} // namespace kol::host

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "FocusKeeper.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace kol::host
+{
+// The plug-in's editor in a decorated top-level window that follows the editor's size. Closing
+// the window (its close button) asks the host to quit.
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void()> onCloseButton);
+    ~HostWindow() override;
+
+    // Deletes the editor and makes a new one, as a DAW does when the user closes and reopens it.
+    void reopenEditor();
+
+    // The editor's bounds on the screen.
+    juce::Rectangle<int> editorScreenBounds() const;
+
+    void closeButtonPressed() override;
+
+private:
+    void openEditor();
+    void closeEditor();
+
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<FocusKeeper> focusKeeper;
+    std::function<void()> closeRequested;
+};
+} // namespace kol::host

@@ -1,0 +1,156 @@
+// kol-host: a desktop host for driving the plug-in as a user would. It loads a .vst3 through the
+// framework's VST3 hosting, shows its editor in a top-level window, keeps the keyboard focus on
+// that window as Linux DAWs do, and processes audio on its own thread while the editor is open.
+//
+// Commands, one per line on standard input, each answered by one line on standard output:
+//   where        "editor X Y W H", the editor's bounds on the screen
+//   reopen N     closes and reopens the editor N times with audio running; "reopened N"
+//   quit         (or the end of the input, or the window's close button) closes everything
+// The exit status is 0 after a clean quit with finite audio throughout, else 1.
+
+#include "AudioThread.h"
+#include "HostWindow.h"
+#include "HostedPlugin.h"
+
+#include <atomic>
+#include <iostream>
+#include <string>
+
+namespace
+{
+struct Options
+{
+    juce::File plugin = kol::host::defaultBundle();
+    double sampleRate = 48000.0;
+    int blockSize = 256;
+};
+
+bool parseOptions (const juce::StringArray& args, Options& options)
+{
+    for (int i = 0; i + 1 < args.size(); i += 2)
+    {
+        if (args[i] == "--plugin")
+            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]);
+        else if (args[i] == "--block" && args[i + 1].getIntValue() >= 16 && args[i + 1].getIntValue() <= 4096)
+            options.blockSize = args[i + 1].getIntValue();
+        else
+            return false;
+    }
+
+    return args.size() % 2 == 0;
+}
+
+void answer (const juce::String& line)
+{
+    std::cout << line << std::endl;
+}
+
+juce::String describeBounds (juce::Rectangle<int> r)
+{
+    return "editor " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " " + juce::String (r.getHeight());
+}
+
+// Reads the commands off the message thread and hands each to it.
+class CommandReader : private juce::Thread
+{
+public:
+    explicit CommandReader (std::function<void (juce::String)> handlerToUse)
+        : juce::Thread ("kol-host commands"), handler (std::move (handlerToUse))
+    {
+        startThread();
+    }
+
+private:
+    void run() override
+    {
+        std::string line;
+
+        while (! threadShouldExit() && std::getline (std::cin, line))
+            post (juce::String (line).trim());
+
+        post ("quit");
+    }
+
+    void post (const juce::String& command)
+    {
+        juce::MessageManager::callAsync ([h = handler, command] { h (command); });
+    }
+
+    std::function<void (juce::String)> handler;
+};
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    Options options;
+
+    if (! parseOptions (juce::StringArray (argv + 1, argc - 1), options))
+    {
+        std::cerr << "usage: kol-host [--plugin KOL.vst3] [--block N]\n";
+        return 2;
+    }
+
+    juce::String error;
+    auto plugin = kol::host::loadVst3 (options.plugin, options.sampleRate, options.blockSize, 2, error);
+
+    if (plugin == nullptr || ! plugin->hasEditor())
+    {
+        std::cerr << "cannot load " << options.plugin.getFullPathName() << ": " << error << "\n";
+        return 1;
+    }
+
+    kol::host::AudioThread audio (*plugin, options.sampleRate, options.blockSize);
+    audio.start();
+
+    std::atomic<bool> quitting { false };
+    auto window = std::make_unique<kol::host::HostWindow> (*plugin, [&quitting] { quitting = true; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    answer ("ready " + describeBounds (window->editorScreenBounds()));
+
+    auto handleCommand = [&] (const juce::String& command)
+    {
+        if (command == "where")
+        {
+            answer (describeBounds (window->editorScreenBounds()));
+        }
+        else if (command.startsWith ("reopen "))
+        {
+            const auto times = command.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+
+            for (int i = 0; i < times; ++i)
+            {
+                window->reopenEditor();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+            }
+
+            answer ("reopened " + juce::String (times));
+        }
+        else if (command == "quit")
+        {
+            quitting = true;
+        }
+        else if (command.isNotEmpty())
+        {
+            answer ("unknown command " + command);
+        }
+    };
+    CommandReader commands (handleCommand);
+
+    while (! quitting)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    window.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    audio.stop();
+    plugin->releaseResources();
+
+    const auto ok = audio.outputWasAlwaysFinite() && audio.blocksProcessed() > 0;
+    std::cerr << "kol-host: " << audio.blocksProcessed() << " blocks processed"
+              << (audio.outputWasAlwaysFinite() ? "" : ", NON-FINITE OUTPUT") << "\n";
+    plugin.reset();
+
+    // The command reader may still be blocked in a read of standard input: leave without joining it.
+    std::_Exit (ok ? 0 : 1);
+}
