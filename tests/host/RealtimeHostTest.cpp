@@ -8,6 +8,7 @@
 #include "processor/KolAudioProcessor.h"
 #include "state/PresetManager.h"
 #include "support/AllocationCounter.h"
+#include "support/TestEnvironment.h"
 #include "ui/EditorWindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -204,20 +205,6 @@ private:
     std::thread thread;
 };
 
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        kol::test::ui::EditorWindow::pump (10);
-    }
-
-    return true;
-}
 } // namespace
 
 TEST (HostedRealtime, TheCounterSeesThePluginLibrarysOwnAllocations)
@@ -358,14 +345,14 @@ TEST (HostedRealtimeEditor, ProcessAllocatesNothingWhileTheMessageThreadRestores
     AudioThread audio (session, 128);
     int rounds = 0;
 
-    ASSERT_TRUE (waitFor ([&]
+    ASSERT_TRUE (kol::test::pumpUntil ([&]
     {
         const auto saved = kol::host::saveState (plugin);
         kol::host::restoreState (plugin, presetStates[(size_t) rounds % presetStates.size()]);
         kol::host::restoreState (plugin, saved);
         ++rounds;
         return rounds >= 20 && audio.blocksProcessed() >= 1000;
-    }));
+    }, 60000));
 
     audio.stop();
     window.close();
