@@ -22,20 +22,7 @@ namespace
 {
 using kol::test::ui::EditorWindow;
 
-constexpr int deadlineMs = 10000;
-
-bool waitFor (const std::function<bool()>& condition)
-{
-    return kol::test::ui::pumpUntil (condition, deadlineMs);
-}
-
-// Runs the message loop until everything posted before this call has run.
-void drainPostedMessages()
-{
-    auto ran = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([ran] { *ran = true; });
-    ASSERT_TRUE (waitFor ([ran] { return *ran; }));
-}
+using kol::test::pumpUntil;
 
 struct KeyRig : kol::test::ui::KolEditorRig
 {
@@ -58,7 +45,7 @@ struct KeyRig : kol::test::ui::KolEditorRig
         auto& bypass = parameter (kol::params::bypassOn);
         bypass.setValue (on ? 1.0f : 0.0f);
         bypass.sendValueChangedMessageToListeners (on ? 1.0f : 0.0f);
-        ASSERT_TRUE (waitFor ([&] { return editor().ledImage.isVisible() == ! on; }));
+        ASSERT_TRUE (pumpUntil ([&] { return editor().ledImage.isVisible() == ! on; }));
     }
 
     juce::Component* topChild() { return editor().getChildComponent (editor().getNumChildComponents() - 1); }
@@ -97,14 +84,14 @@ TEST (EditorKeyRouting, EveryLetterReachesTheNameFieldThroughRestacksAndAReplace
               auto& e = rig.editor();
               MurDialog::showConfirm (&e, "Replace", "Shown first.", "OK", "CANCEL", [&e] (int)
                                       { MurDialog::showPresetName (&e, "Save Preset", "Enter a name for the new preset", "My Preset", nullptr); });
-              ASSERT_TRUE (waitFor ([&] { return e.getTopOverlay() != nullptr && e.getTopOverlay()->hasKeyboardFocus (true); }));
+              ASSERT_TRUE (pumpUntil ([&] { return e.getTopOverlay() != nullptr && e.getTopOverlay()->hasKeyboardFocus (true); }));
               rig.press (juce::KeyPress (juce::KeyPress::returnKey));
           },
           [] (KeyRig& rig, int step)
           {
               // First the confirm dialog's fade ends and it is removed, then the host moves bypass.
               if (step == 0)
-                  ASSERT_TRUE (waitFor ([&] { return rig.editor().getOverlayCount() == 1; }));
+                  ASSERT_TRUE (pumpUntil ([&] { return rig.editor().getOverlayCount() == 1; }));
               else
                   rig.automateBypass (true);
           } },
@@ -115,12 +102,12 @@ TEST (EditorKeyRouting, EveryLetterReachesTheNameFieldThroughRestacksAndAReplace
         SCOPED_TRACE (c.name);
         KeyRig rig;
         c.openNameDialog (rig);
-        ASSERT_TRUE (waitFor ([&] { return rig.nameDialog() != nullptr && rig.nameDialog()->textEditor.hasKeyboardFocus (false); }));
+        ASSERT_TRUE (pumpUntil ([&] { return rig.nameDialog() != nullptr && rig.nameDialog()->textEditor.hasKeyboardFocus (false); }));
         auto& field = rig.nameDialog()->textEditor;
         juce::Component::SafePointer<juce::Component> dialog (rig.editor().getTopOverlay());
 
         // Typing starts once the dialog has faded in.
-        ASSERT_TRUE (waitFor ([&] { return dynamic_cast<MurDialog::EmbeddedDialogHost&> (*dialog).getHolder()->getAlpha() == 1.0f; }));
+        ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<MurDialog::EmbeddedDialogHost&> (*dialog).getHolder()->getAlpha() == 1.0f; }));
 
         rig.type ("ab");
         c.disturb (rig, 0);
@@ -133,7 +120,7 @@ TEST (EditorKeyRouting, EveryLetterReachesTheNameFieldThroughRestacksAndAReplace
 
         // Escape in the field stays there: the dialog is still open once every posted result has run.
         rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
-        drainPostedMessages();
+        ASSERT_TRUE (kol::test::pumpPostedMessages());
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (rig.editor().getTopOverlay(), dialog.getComponent());
         EXPECT_FALSE (dynamic_cast<MurDialog::EmbeddedDialogHost&> (*dialog).isClosing());
@@ -148,7 +135,7 @@ TEST (EditorKeyRouting, TabCyclesInsideAnOpenDialogAndItsKeysStillAnswerIt)
     auto& e = rig.editor();
     int result = -1;
     MurDialog::showConfirm (&e, "Question", "Tab stays in here.", "OK", "CANCEL", [&result] (int r) { result = r; });
-    ASSERT_TRUE (waitFor ([&] { return e.getTopOverlay() != nullptr && e.getTopOverlay()->hasKeyboardFocus (true); }));
+    ASSERT_TRUE (pumpUntil ([&] { return e.getTopOverlay() != nullptr && e.getTopOverlay()->hasKeyboardFocus (true); }));
     auto* dialog = dynamic_cast<MurDialog::EmbeddedDialogHost*> (e.getTopOverlay());
     ASSERT_NE (dialog, nullptr);
     auto* confirm = dynamic_cast<MurDialog::ConfirmContent*> (dialog->getContent());
@@ -173,7 +160,7 @@ TEST (EditorKeyRouting, TabCyclesInsideAnOpenDialogAndItsKeysStillAnswerIt)
     // With the focus put behind the backdrop by other means, the dialog takes it and the key back.
     e.presetDisplay.grabKeyboardFocus();
     rig.press (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (waitFor ([&] { return result != -1; }));
+    ASSERT_TRUE (pumpUntil ([&] { return result != -1; }));
     EXPECT_EQ (result, 1);
 }
 
@@ -191,7 +178,7 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
           [] (KeyRig& rig)
           {
               // The surface opens its menu once the host shows the window at the size it asked for.
-              ASSERT_TRUE (waitFor ([&] { return rig.surface().getPendingPercent() == 0; }));
+              ASSERT_TRUE (pumpUntil ([&] { return rig.surface().getPendingPercent() == 0; }));
               rig.window->click (rig.surface().getResizeButton());
           },
           [] (KeyRig& rig) -> juce::Component* { return rig.surface().getMenuState() == murRescale::Surface::menuOpen ? rig.surface().getMenuBox() : nullptr; } },
@@ -224,7 +211,7 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
         KeyRig rig;
         auto& e = rig.editor();
         popup.open (rig);
-        ASSERT_TRUE (waitFor ([&] { auto* box = popup.box (rig); return box != nullptr && box->isShowing() && box->getAlpha() == 1.0f; }));
+        ASSERT_TRUE (pumpUntil ([&] { auto* box = popup.box (rig); return box != nullptr && box->isShowing() && box->getAlpha() == 1.0f; }));
         auto* box = popup.box (rig);
         const auto browserOpen = e.presetCallout.getComponent() != nullptr;
         const auto slotMenuOpen = e.slotMenuCallout.getComponent() != nullptr;
@@ -253,7 +240,7 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
         const auto area = rig.window->component().getLocalArea (panel, panel->getLocalBounds().reduced (12));
         const auto before = rig.window->snapshot().getClippedImage (area);
         rig.automateBypass (true);
-        ASSERT_TRUE (waitFor ([&] { return rig.window->snapshot().getPixelAt (256, 470).getBrightness() < 0.3f; })); // the dim's fade-in
+        ASSERT_TRUE (pumpUntil ([&] { return rig.window->snapshot().getPixelAt (256, 470).getBrightness() < 0.3f; })); // the dim's fade-in
         EXPECT_EQ (rig.topChild(), box);
         EXPECT_TRUE (box->isShowing());
         const auto after = rig.window->snapshot();
@@ -271,7 +258,7 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
 
         // Escape closes it; then the editor's keys work again.
         rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
-        ASSERT_TRUE (waitFor ([&] { return popup.box (rig) == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }));
+        ASSERT_TRUE (pumpUntil ([&] { return popup.box (rig) == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }));
         rig.press ('b');
         EXPECT_LT (rig.value (kol::params::bypassOn), 0.5f) << "B toggled bypass off again";
 
@@ -279,9 +266,9 @@ TEST (EditorKeyRouting, WhatIsOpenTakesTheKeysAndStaysOnTopThroughHostUpdates)
         if (browserOpen)
         {
             popup.open (rig);
-            ASSERT_TRUE (waitFor ([&] { auto* b = popup.box (rig); return b != nullptr && b->isShowing() && b->getAlpha() == 1.0f; }));
+            ASSERT_TRUE (pumpUntil ([&] { auto* b = popup.box (rig); return b != nullptr && b->isShowing() && b->getAlpha() == 1.0f; }));
             rig.press ('p');
-            ASSERT_TRUE (waitFor ([&] { return popup.box (rig) == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }));
+            ASSERT_TRUE (pumpUntil ([&] { return popup.box (rig) == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }));
         }
     }
 }
