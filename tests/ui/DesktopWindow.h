@@ -7,17 +7,23 @@
 namespace kol::test::ui
 {
 // The window system maps a new window in its own time, and only a mapped window takes the focus:
-// waits until the component's window has it.
+// waits until the component's window has it. On Windows a hosted plug-in's editor takes the focus
+// into a child window of its own, which the host's peer does not count as focused: there the window
+// is on screen once it shows.
 inline void waitUntilOnScreen (juce::Component& window)
 {
     EXPECT_TRUE (kol::test::pumpUntil ([&window]
     {
         auto* peer = window.getPeer();
 
+       #if JUCE_WINDOWS
+        return peer != nullptr && window.isShowing();
+       #else
         if (peer != nullptr && ! peer->isFocused())
             window.toFront (true);
 
         return peer != nullptr && peer->isFocused();
+       #endif
     })) << "the window never came on screen";
 }
 
