@@ -1,6 +1,8 @@
 #include "platform/OpenLink.h"
 #include "support/ScopedEnvironment.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -53,11 +55,7 @@ TEST (OpenLink, TheBrowserGetsTheAddressAndNoChildIsLeftInTheHost)
     for (int i = 0; i < clicks; ++i)
         EXPECT_TRUE (kol::platform::openLinkInBrowser (juce::URL ("https://example.com/kol?page=" + juce::String (i))));
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-    while (juce::StringArray::fromLines (record.loadFileAsString().trim()).size() < clicks
-           && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (10);
+    ASSERT_TRUE (kol::test::pumpUntil ([&] { return juce::StringArray::fromLines (record.loadFileAsString().trim()).size() >= clicks; }));
 
     auto opened = juce::StringArray::fromLines (record.loadFileAsString().trim());
     opened.sort (false);
