@@ -1,6 +1,5 @@
 #include "platform/OpenLink.h"
 #include "support/ScopedEnvironment.h"
-
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
