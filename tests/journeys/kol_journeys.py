@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop, changed_pixels, have_tools, wait_until  # noqa: E402
 from host import HostProcess  # noqa: E402
+from wine import WineSession, windows_path  # noqa: E402
 
 # Editor coordinates at 100 %.
 PREVIOUS = (151, 32)
@@ -53,11 +54,12 @@ class JourneyFailed(Exception):
 
 
 class Journeys:
-    def __init__(self, desktop, host, screenshots, links):
+    def __init__(self, desktop, host, screenshots, links, settings_root):
         self.desktop = desktop
         self.host = host
         self.screenshots = screenshots
         self.links = links
+        self.settings_root = settings_root
 
     # Points and regions relative to the editor.
     def at(self, point):
@@ -114,7 +116,7 @@ class Journeys:
         self.desktop.move(*self.at(BACKGROUND))
 
     def user_presets(self):
-        return sorted(glob.glob(os.path.join(os.environ["XDG_CONFIG_HOME"], "**", "Presets", "User", "*.mur"),
+        return sorted(glob.glob(os.path.join(self.settings_root, "**", "Presets", "User", "*.mur"),
                                 recursive=True))
 
     def open_browser(self, what):
@@ -377,6 +379,7 @@ def main():
     parser.add_argument("--plugin", help="the .vst3 bundle (default: the one the host was built with)")
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--journeys", default=",".join(JOURNEYS))
+    parser.add_argument("--wine-prefix", help="runs the host (a Windows build) under Wine, in a copy of this prefix")
     args = parser.parse_args()
 
     if not have_tools():
@@ -400,11 +403,18 @@ def main():
         os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
 
         desktop = Desktop(work)
+        wine = None
         host = None
         try:
-            command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
-            host = HostProcess(command, desktop.env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
-            journeys = Journeys(desktop, host, args.screenshots, links)
+            if args.wine_prefix:
+                wine = WineSession(args.wine_prefix, desktop.env)
+                command = ["wine", args.host] + (["--plugin", windows_path(args.plugin)] if args.plugin else [])
+                env, settings_root = wine.env, os.path.join(wine.user_folder(), "AppData", "Roaming")
+            else:
+                command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
+                env, settings_root = desktop.env, os.environ["XDG_CONFIG_HOME"]
+            host = HostProcess(command, env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
+            journeys = Journeys(desktop, host, args.screenshots, links, settings_root)
             journeys.still((0, 0, 512, 528), 10)
             journeys.click(BACKGROUND)
             for name in args.journeys.split(","):
@@ -436,6 +446,8 @@ def main():
                         failures.append("stderr")
                         print("FAIL the host's stderr holds %r:\n%s" % (marker, err))
                         break
+            if wine is not None:
+                wine.close()
             desktop.close()
 
     print("%d journey failure(s)" % len(failures) if failures else "all journeys passed")
