@@ -5,7 +5,11 @@ Starts a private X desktop with a window manager, runs kol-host on it with the b
 drives the editor with real X input as a user would, while the host keeps the keyboard focus on its
 own window. Checks what the user sees (screen regions), files on disk, zombie children of the host,
 its stderr and its exit status. Writes a screenshot of each journey's end. Exit status 0 when every
-journey reached its end."""
+journey reached its end.
+
+With --wine-prefix, the host is the Windows build's kol-host.exe with the Windows plug-in, run under
+Wine on the same desktop; the plug-in's child window then takes the keyboard focus, as in a Windows
+DAW, and its presets lie in the Wine user's roaming folder."""
 
 import argparse
 import glob
@@ -237,6 +241,7 @@ class Journeys:
         self.expect(wait_until(lambda: not target(), 10), "confirming the deletion left \"%s\"" % name)
         self.rest_pointer()
         self.wait_for(BAR, saved_bar, True, "the bar still shows the deleted preset")
+        self.still(DIALOG_AREA)
         self.shot("deleted")
 
         # The browser remembers the folder: expanded again for the journeys after this one.
@@ -300,7 +305,8 @@ class Journeys:
 
     def shortcuts(self):
         """The key I toggles the extra panel while shortcuts are on: the key reaches the editor
-        although the host keeps the keyboard focus on its own window. SHORTCUTS turns that off."""
+        whether the host keeps the keyboard focus on its own window (Linux) or not (Windows).
+        SHORTCUTS turns that off."""
         def toggle_info_panel():
             before = self.still(INFO_PANEL)
             self.click(INFO_HIT_AREA)

@@ -24,15 +24,20 @@ class WineSession:
         self.prefix = tempfile.mkdtemp(prefix="wineprefix-journeys-", dir=os.path.dirname(os.path.abspath(base_prefix)))
         self.env = dict(display_env, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
         self.desktop_process = None
-        if os.path.exists(os.path.join(base_prefix, "system.reg")):
-            self._copy(base_prefix)
-        # The server stays up between the programs; the desktop process owns the desktop window and
-        # the system tray. Both detached from the journeys' output, started before the host.
-        self._run(["wineserver", "-p"])
-        self._run(["wine", "wineboot"])
-        self.desktop_process = subprocess.Popen(["wine", "explorer.exe", "/desktop"], env=self.env,
-                                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                                stderr=subprocess.DEVNULL)
+        try:
+            if os.path.exists(os.path.join(base_prefix, "system.reg")):
+                self._copy(base_prefix)
+            # The server stays up between the programs (and a few seconds after the last one, should
+            # the journeys be killed); the desktop process owns the desktop window. Both are detached
+            # from the journeys' output and started before the host.
+            self._run(["wineserver", "-p10"])
+            self._run(["wine", "wineboot"])
+            self.desktop_process = subprocess.Popen(["wine", "explorer.exe", "/desktop"], env=self.env,
+                                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                    stderr=subprocess.DEVNULL)
+        except BaseException:
+            self.close()
+            raise
 
     def _run(self, command):
         subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
