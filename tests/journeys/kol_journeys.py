@@ -82,16 +82,19 @@ class Journeys:
     def look(self, box):
         return self.desktop.grab(self.region(box))
 
-    def still(self, box, timeout=5.0):
-        """The region once it has stopped changing (fades, flashes and hover animations ended)."""
+    def still(self, box, timeout=5.0, quiet=0.12):
+        """The region once it has not changed for the quiet time (fades, flashes and hover
+        animations ended)."""
         last = [self.look(box)]
+        unchanged_since = [time.monotonic()]
 
         def settled():
             time.sleep(0.12)
             now = self.look(box)
-            same = changed_pixels(now, last[0], 8) == 0
+            if changed_pixels(now, last[0], 8) != 0:
+                unchanged_since[0] = time.monotonic()
             last[0] = now
-            return same
+            return time.monotonic() - unchanged_since[0] >= quiet
         wait_until(settled, timeout, 0)
         return last[0]
 
@@ -359,7 +362,8 @@ class Journeys:
             self.expect(wait_until(lambda: self.host.where()[2:] == expected, 10),
                         "the editor is %s, not %s at %d %%" % (self.host.editor[2:], expected, percent))
             self.rest_pointer()
-            self.still((0, 0, 512, 528))
+            # Longer than the size menu's fade, which a busy machine can hold up for a moment.
+            self.still((0, 0, 512, 528), quiet=0.5)
             self.shot("size-%d" % percent)
 
     def size_menu_row(self, percent):
