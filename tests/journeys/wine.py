@@ -1,6 +1,6 @@
 """A Wine session of its own for the journeys on the Windows build: a prefix copied from the one the
-Windows tests use (hard links, so no first-run cost and nothing written back), its own server and
-desktop process on the journeys' display, and paths the Windows programs understand."""
+Windows tests use (no first-run cost, nothing written back), its own server and desktop process on
+the journeys' display, and paths the Windows programs understand."""
 
 import os
 import shutil
@@ -44,23 +44,32 @@ class WineSession:
                        stderr=subprocess.DEVNULL, check=True, timeout=300)
 
     def _copy(self, base):
-        """Links every file of the base prefix except the users' folders, which are copied without the
-        plug-in's files and temporary files: the journeys start as a new user, and whatever they
-        write, the base prefix never sees."""
+        """Copies the base prefix without the plug-in's files and temporary files, so that the
+        journeys start as a new user and the base never sees what they write. Wine's own programs
+        and libraries are hard links (Wine rewrites them only when its version changes, with the
+        same content for every prefix); every other file is a real copy, as Wine writes into a file
+        with several links in place (the registry files among them)."""
         os.rmdir(self.prefix)
-        users = os.path.join("drive_c", "users")
-        shutil.copytree(base, self.prefix, symlinks=True, copy_function=os.link,
-                        ignore=lambda folder, names: ["users"] if os.path.relpath(folder, base) == "drive_c" else [])
+
+        def link_or_copy(source, target):
+            if source.lower().endswith((".dll", ".exe")):
+                os.link(source, target)
+            else:
+                shutil.copy2(source, target)
 
         def leave_out(folder, names):
             if os.path.basename(folder) == "Roaming":
                 return [n for n in names if n == "orlenk"]
             return names if os.path.basename(folder) == "Temp" else []
+        # The tests running meanwhile remove files of theirs, and the base's server replaces its
+        # registry files: a file that went while it was being copied is left out.
         try:
-            shutil.copytree(os.path.join(base, users), os.path.join(self.prefix, users), symlinks=True,
-                            ignore=leave_out)
+            shutil.copytree(base, self.prefix, symlinks=True, copy_function=link_or_copy, ignore=leave_out)
         except shutil.Error:
-            pass  # a file that a concurrent test removed while it was being copied
+            pass
+        for registry in ("system.reg", "user.reg"):
+            if not os.path.exists(os.path.join(self.prefix, registry)):
+                shutil.copy2(os.path.join(base, registry), os.path.join(self.prefix, registry))
 
     def user_folder(self):
         """The Wine user's profile folder (C:\\users\\<name>)."""
