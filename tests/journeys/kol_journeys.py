@@ -345,6 +345,7 @@ class Journeys:
         self.click(BACKGROUND)
         self.desktop.key("i")
         self.wait_for(EXTRA_PANEL, closed, True, "the key I does not work with SHORTCUTS on again")
+        self.still(EXTRA_PANEL)
         self.shot("shortcuts")
         self.desktop.key("i")
         self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
