@@ -44,7 +44,7 @@ SLOT_BUTTONS = (386, 15, 454, 49)
 BROWSER_AREA = (60, 60, 454, 200)  # the browser's top rows, below the bar
 DIALOG_AREA = (40, 120, 472, 420)
 INFO_PANEL = (8, 72, 248, 360)
-EXTRA_PANEL = (256, 72, 496, 416)
+EXTRA_PANEL = (256, 72, 390, 416)  # left of the output meter, which moves with the audio
 DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
 
 
