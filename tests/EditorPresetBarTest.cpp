@@ -218,6 +218,8 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
         rig.processor->getParameterTree());
     ASSERT_TRUE (expected.isValid());
 
+    // Interface time stands still from here: the load's flash is still showing however slow the run.
+    kol::test::ui::VirtualClock clock (juce::Time::getMillisecondCounter());
     rig.clickRow ("Factory/Kick Click");
 
     EXPECT_EQ (rig.browser(), nullptr);
