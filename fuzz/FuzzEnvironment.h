@@ -15,6 +15,6 @@ void require (bool condition, const char* what);
 
 // Restores the bytes as the host's state and checks that whatever was restored saves and restores
 // again with the same active slot; then puts the processor back into the known state that every
-// input starts from.
+// input starts from (as far as a later restore can tell).
 void restoreStateAndCheck (const void* data, std::size_t size);
 } // namespace kol::fuzz
