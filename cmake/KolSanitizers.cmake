@@ -1,4 +1,5 @@
-# KOL_SANITIZER: "", "address" (ASan + UBSan) or "thread" (TSan). Applies to everything, JUCE included.
+# KOL_SANITIZER: "", "address" (ASan + UBSan) or "thread" (TSan). Applies to everything, JUCE included
+# (in fuzzing builds, all but its interface modules).
 set(KOL_SANITIZER "" CACHE STRING "Sanitizer build: address or thread")
 
 if(KOL_SANITIZER STREQUAL "address")
@@ -15,6 +16,13 @@ endif()
 # into the fuzz executables only (fuzz/CMakeLists.txt).
 if(KOL_BUILD_FUZZERS)
     add_compile_options(-fsanitize=fuzzer-no-link)
+    # The framework's interface modules lie outside every fuzz target's reach (they load state and
+    # presets, never an editor): compiled without instrumentation they build four times faster.
+    set_source_files_properties(
+        "${KOL_JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+        "${KOL_JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp"
+        "${KOL_JUCE_MODULES_DIR}/juce_gui_extra/juce_gui_extra.cpp"
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
 endif()
 
 # KOL_ASSERTIONS: JUCE's debug checks (jassert and the leak detector) in an optimised build, with
