@@ -101,6 +101,17 @@ TEST (EditorSession, InfoPanelOpensByHitAreaAndClosesOnAPressOutsideIt)
     rig.window->click (e.infoPanelHitArea);
     ASSERT_TRUE (pumpUntil ([&e] { return ! e.infoPanel.isVisible(); }));
     EXPECT_FALSE (e.infoPanel.isVisible());
+
+    // Reopened while it still fades out (and closed while it still fades in), it ends up whole.
+    e.toggleInfoPanel();
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.infoPanel); }));
+    e.toggleInfoPanel();
+    e.toggleInfoPanel();
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.infoPanel); })) << "alpha " << e.infoPanel.getAlpha();
+    e.toggleInfoPanel();
+    ASSERT_TRUE (kol::test::pumpTimerTicks (2));
+    e.toggleInfoPanel();
+    ASSERT_TRUE (pumpUntil ([&e] { return shownWhole (e.infoPanel); })) << "alpha " << e.infoPanel.getAlpha();
 }
 
 TEST (EditorSession, ShortcutsButtonTurnsTheKeysOffAndOn)
