@@ -18,7 +18,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop, changed_pixels, have_tools, wait_until  # noqa: E402
-from host import HostProcess  # noqa: E402
+from host import HostProcess, stderr_fault  # noqa: E402
 
 # Editor coordinates at 100 %.
 PREVIOUS = (151, 32)
@@ -41,6 +41,7 @@ DIALOG_AREA = (40, 120, 472, 420)
 INFO_PANEL = (8, 72, 248, 360)
 EXTRA_PANEL = (256, 72, 496, 416)
 DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
+BROWSER_CLOSE_WAYS = ("click outside", "escape", "click elsewhere", "click display")
 
 
 def browser_row(index):
@@ -53,11 +54,13 @@ class JourneyFailed(Exception):
 
 
 class Journeys:
-    def __init__(self, desktop, host, screenshots, links):
+    def __init__(self, desktop, host, screenshots, links, elsewhere=DESKTOP_POINT, close_ways=BROWSER_CLOSE_WAYS):
         self.desktop = desktop
         self.host = host
         self.screenshots = screenshots
         self.links = links
+        self.elsewhere = elsewhere  # a screen point outside the editor's window
+        self.close_ways = close_ways  # how browser_open_and_close closes the browser, in turn
 
     # Points and regions relative to the editor.
     def at(self, point):
@@ -150,22 +153,21 @@ class Journeys:
 
     # The journeys.
     def browser_open_and_close(self):
-        ways = ["click outside", "escape", "click desktop", "click display"]
         for round_number in range(20):
-            way = ways[round_number % len(ways)]
+            way = self.close_ways[round_number % len(self.close_ways)]
             closed = self.open_browser("round %d" % round_number)
             if way == "click outside":
                 self.click(BACKGROUND)
             elif way == "escape":
                 self.desktop.key("Escape")
-            elif way == "click desktop":
-                self.desktop.click(*DESKTOP_POINT)
+            elif way == "click elsewhere":
+                self.desktop.click(*self.elsewhere)
             else:
                 self.click(PRESET_DISPLAY)
             self.rest_pointer()
             self.wait_for(BROWSER_AREA, closed, False, "round %d: the browser did not close by %s" % (round_number, way))
             self.check_host()
-            if way == "click desktop":
+            if way == "click elsewhere":
                 # Back into the host's window, as a user would, before the next click.
                 self.click(BACKGROUND)
         self.shot("browser")
@@ -366,9 +368,61 @@ class Journeys:
         self.still((0, 0, 512, 528))
         self.shot("reopened")
 
+    def run(self, names):
+        """Runs the named journeys one after the other; returns the names of those that failed."""
+        failures = []
+        self.still((0, 0, 512, 528), 10)
+        self.click(BACKGROUND)
+        for name in names:
+            started = time.monotonic()
+            try:
+                getattr(self, name)()
+                self.check_host()
+                print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
+                failures.append(name)
+                print("FAIL %s: %s" % (name, failure), flush=True)
+                if not isinstance(failure, JourneyFailed):
+                    traceback.print_exc()
+                self.shot(name + "-failed")
+                if not self.host.alive():
+                    break
+                # Leave whatever the journey left open.
+                self.desktop.key("Escape")
+                time.sleep(0.3)
+        return failures
+
 
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
             "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor"]
+
+
+def private_home(work):
+    """Points HOME and XDG_CONFIG_HOME into the work folder, and links at a fake browser that only
+    notes the address in the file whose path it returns."""
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    os.environ["HOME"] = home
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir)
+    links = os.path.join(work, "links.txt")
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as fake:
+        fake.write("#!/bin/sh\necho \"$1\" >> '%s'\n" % links)
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
+    return links
+
+
+def report_exit(status, err, failures):
+    """Adds "exit" and "stderr" to failures for a host that failed or wrote a fault to stderr."""
+    if status != 0:
+        failures.append("exit")
+        print("FAIL the host's exit status is %s; stderr:\n%s" % (status, err))
+    marker = stderr_fault(err)
+    if marker:
+        failures.append("stderr")
+        print("FAIL the host's stderr holds %r:\n%s" % (marker, err))
 
 
 def main():
@@ -386,56 +440,17 @@ def main():
     os.makedirs(args.screenshots, exist_ok=True)
     failures = []
     with tempfile.TemporaryDirectory(prefix="kol-journeys-") as work:
-        home = os.path.join(work, "home")
-        os.makedirs(home)
-        os.environ["HOME"] = home
-        os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
-        # Links open a fake browser that only notes the address.
-        bin_dir = os.path.join(work, "bin")
-        os.makedirs(bin_dir)
-        links = os.path.join(work, "links.txt")
-        with open(os.path.join(bin_dir, "xdg-open"), "w") as fake:
-            fake.write("#!/bin/sh\necho \"$1\" >> '%s'\n" % links)
-        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-        os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
-
+        links = private_home(work)
         desktop = Desktop(work)
         host = None
         try:
             command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
             host = HostProcess(command, desktop.env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
             journeys = Journeys(desktop, host, args.screenshots, links)
-            journeys.still((0, 0, 512, 528), 10)
-            journeys.click(BACKGROUND)
-            for name in args.journeys.split(","):
-                started = time.monotonic()
-                try:
-                    getattr(journeys, name)()
-                    journeys.check_host()
-                    print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
-                except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
-                    failures.append(name)
-                    print("FAIL %s: %s" % (name, failure), flush=True)
-                    if not isinstance(failure, JourneyFailed):
-                        traceback.print_exc()
-                    journeys.shot(name + "-failed")
-                    if not host.alive():
-                        break
-                    # Leave whatever the journey left open.
-                    desktop.key("Escape")
-                    time.sleep(0.3)
+            failures += journeys.run(args.journeys.split(","))
         finally:
             if host is not None:
-                status = host.quit()
-                err = host.stderr()
-                if status != 0:
-                    failures.append("exit")
-                    print("FAIL the host's exit status is %s; stderr:\n%s" % (status, err))
-                for marker in ("JUCE Assertion", "assert", "Segmentation", "AddressSanitizer"):
-                    if marker.lower() in err.lower():
-                        failures.append("stderr")
-                        print("FAIL the host's stderr holds %r:\n%s" % (marker, err))
-                        break
+                report_exit(host.quit(), host.stderr(), failures)
             desktop.close()
 
     print("%d journey failure(s)" % len(failures) if failures else "all journeys passed")
