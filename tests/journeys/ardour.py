@@ -161,15 +161,15 @@ class ArdourProcess:
         return zombie_children(self.process.pid)
 
     def quit(self, timeout=60):
-        """Quits through Ardour's own Session > Quit (Ctrl+Q) and, when Ardour asks, without saving."""
+        """Quits through Ardour's own Session > Quit (Ctrl+Q), saving the session when Ardour asks
+        (its "Unsaved Session" dialog, whose default button is "Save and quit")."""
         if self.alive():
             self.desktop.xdotool("windowactivate", "--sync", self.main_window)
             self.desktop.key("ctrl+q")
-            if not wait_until(lambda: not self.alive(), 10):
-                dialog = self._window("Unsaved Session")
-                if dialog:
-                    self.desktop.xdotool("windowactivate", "--sync", dialog)
-                    self.desktop.key("alt+d")  # "Don't save"
+            dialog = wait_until(lambda: not self.alive() or self._window("Unsaved Session"), 20, 0.2)
+            if self.alive() and dialog:
+                self.desktop.xdotool("windowactivate", "--sync", dialog)
+                self.desktop.key("Return")
         try:
             status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:

@@ -94,6 +94,8 @@ class Journeys:
 
     def expect(self, condition, what):
         if not condition:
+            if not self.host.alive():
+                what = "the host died (exit status %s): %s" % (self.host.process.poll(), what)
             raise JourneyFailed(what)
 
     def wait_for(self, box, reference, changed, what, timeout=10.0):
@@ -126,6 +128,10 @@ class Journeys:
         self.click(PRESET_DISPLAY)
         self.wait_for(BROWSER_AREA, closed, True, what + ": the browser did not open")
         self.still(BROWSER_AREA)
+        # The framework closes a call-out box once its application looks inactive, checked every
+        # 200 ms: the box must outlast a few of those checks.
+        time.sleep(0.6)
+        self.expect(changed_pixels(self.look(BROWSER_AREA), closed) > 40, what + ": the browser closed by itself")
         return closed
 
     def open_dialog_from_browser_row(self, row, what):
