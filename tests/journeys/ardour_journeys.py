@@ -16,14 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from ardour import ArdourProcess, have_ardour, prepare_session  # noqa: E402
 from desktop import Desktop, have_tools  # noqa: E402
-from kol_journeys import BROWSER_CLOSE_WAYS, Journeys, private_home, report_exit  # noqa: E402
+from kol_journeys import Journeys, private_home, report_exit  # noqa: E402
 
 SKIPPED = 77
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
             "compare_slots", "shortcuts"]
-# A click on the preset display while the browser is open closes it through the framework's
-# asynchronous dismiss, which Ardour 7.3 does not always deliver: left out until that is mended.
-CLOSE_WAYS = ["click outside", "escape", "click elsewhere"]
 
 
 def main():
@@ -31,8 +28,6 @@ def main():
     parser.add_argument("--plugin", required=True, help="the built .vst3 bundle")
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--journeys", default=",".join(JOURNEYS))
-    parser.add_argument("--close-ways", default=",".join(CLOSE_WAYS),
-                        help="how the browser is closed, from: %s" % ", ".join(BROWSER_CLOSE_WAYS))
     args = parser.parse_args()
 
     if not have_ardour():
@@ -53,8 +48,7 @@ def main():
         ardour = None
         try:
             ardour = ArdourProcess(session, desktop, os.path.join(screenshots, "ardour-stderr.txt"))
-            journeys = Journeys(desktop, ardour, screenshots, links, elsewhere=ardour.elsewhere(),
-                                close_ways=args.close_ways.split(","))
+            journeys = Journeys(desktop, ardour, screenshots, links, elsewhere=ardour.elsewhere())
             failures += journeys.run(args.journeys.split(","))
         finally:
             if ardour is not None:

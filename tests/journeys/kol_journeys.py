@@ -41,7 +41,6 @@ DIALOG_AREA = (40, 120, 472, 420)
 INFO_PANEL = (8, 72, 248, 360)
 EXTRA_PANEL = (256, 72, 496, 416)
 DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
-BROWSER_CLOSE_WAYS = ("click outside", "escape", "click elsewhere", "click display")
 
 
 def browser_row(index):
@@ -54,13 +53,12 @@ class JourneyFailed(Exception):
 
 
 class Journeys:
-    def __init__(self, desktop, host, screenshots, links, elsewhere=DESKTOP_POINT, close_ways=BROWSER_CLOSE_WAYS):
+    def __init__(self, desktop, host, screenshots, links, elsewhere=DESKTOP_POINT):
         self.desktop = desktop
         self.host = host
         self.screenshots = screenshots
         self.links = links
         self.elsewhere = elsewhere  # a screen point outside the editor's window
-        self.close_ways = close_ways  # how browser_open_and_close closes the browser, in turn
 
     # Points and regions relative to the editor.
     def at(self, point):
@@ -128,11 +126,14 @@ class Journeys:
         self.click(PRESET_DISPLAY)
         self.wait_for(BROWSER_AREA, closed, True, what + ": the browser did not open")
         self.still(BROWSER_AREA)
-        # The framework closes a call-out box once its application looks inactive, checked every
-        # 200 ms: the box must outlast a few of those checks.
-        time.sleep(0.6)
-        self.expect(changed_pixels(self.look(BROWSER_AREA), closed) > 40, what + ": the browser closed by itself")
+        self.expect_stays_open(BROWSER_AREA, closed, what + ": the browser closed by itself")
         return closed
+
+    def expect_stays_open(self, box, closed, what):
+        """The framework closes a call-out box once its application looks inactive, checked every
+        200 ms: an opened box must outlast a few of those checks."""
+        time.sleep(0.6)
+        self.expect(changed_pixels(self.look(box), closed) > 40, what)
 
     def open_dialog_from_browser_row(self, row, what):
         self.rest_pointer()
@@ -159,8 +160,9 @@ class Journeys:
 
     # The journeys.
     def browser_open_and_close(self):
+        ways = ["click outside", "escape", "click elsewhere", "click display"]
         for round_number in range(20):
-            way = self.close_ways[round_number % len(self.close_ways)]
+            way = ways[round_number % len(ways)]
             closed = self.open_browser("round %d" % round_number)
             if way == "click outside":
                 self.click(BACKGROUND)
@@ -265,6 +267,7 @@ class Journeys:
             self.click(slot, button=3)
             self.wait_for(BROWSER_AREA, without_menu, True, "no state menu opened")
             self.still(BROWSER_AREA)
+            self.expect_stays_open(BROWSER_AREA, without_menu, "the state menu closed by itself")
             self.shot("slot-menu-%d" % row)
             self.click(self.state_menu_row(slot, row))
             self.rest_pointer()
@@ -452,6 +455,9 @@ def main():
         try:
             command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
             host = HostProcess(command, desktop.env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
+            # The bounds answered at start can predate the window's first layout on a busy machine.
+            if not wait_until(lambda: host.where()[2:] == (512, 528), 30, 0.2):
+                raise RuntimeError("the editor is %s, not 512 x 528" % (host.editor,))
             journeys = Journeys(desktop, host, args.screenshots, links)
             failures += journeys.run(args.journeys.split(","))
         finally:
