@@ -73,6 +73,7 @@ else()
     list(FILTER KOL_SOURCES EXCLUDE REGEX "/source/platform/windows/")
 endif()
 target_sources(KOL PRIVATE ${KOL_SOURCES})
+kol_precompile_juce_headers(KOL)
 target_include_directories(KOL PUBLIC "${CMAKE_SOURCE_DIR}/source")
 
 # JUCE_PLUGINHOST_VST3 and JUCE_MODAL_LOOPS_PERMITTED keep JUCE's default, 0, here: the host side

@@ -18,8 +18,10 @@ for option in "$@"; do
                        python3-pil python3-numpy python3-fonttools fonts-dejavu-core fonts-ipafont-gothic
                        fonts-urw-base35 openbox xdotool x11-utils) ;;
         --windows)
+            # The user journeys run under Wine too, with the same window manager and input tools.
             packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                       libz-mingw-w64-dev googletest dpkg-dev wine wine64 python3 xvfb xauth) ;;
+                       libz-mingw-w64-dev googletest dpkg-dev wine wine64 python3 xvfb xauth
+                       python3-pil openbox xdotool x11-utils) ;;
         *)
             echo "unknown option $option" >&2; exit 2 ;;
     esac

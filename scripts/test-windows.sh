@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows VST3 and tests it under Wine, in a Wine prefix inside the build folder
 # (build/win/wineprefix) and on a virtual display: the host tests and the Windows-only checks
-# (kol_host_tests.exe loading the cross-built library), and the comparison of the Windows build's
+# (kol_host_tests.exe loading the cross-built library), the user journeys on kol-host.exe (on a
+# display and in a copy of the prefix of their own), and the comparison of the Windows build's
 # audio with the Linux build's (KOL_LINUX_RENDER, by default the kol-render of build/release).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

@@ -48,7 +48,8 @@ def main():
         ardour = None
         try:
             ardour = ArdourProcess(session, desktop, os.path.join(screenshots, "ardour-stderr.txt"))
-            journeys = Journeys(desktop, ardour, screenshots, links, elsewhere=ardour.elsewhere())
+            journeys = Journeys(desktop, ardour, screenshots, links, os.environ["XDG_CONFIG_HOME"],
+                                elsewhere=ardour.elsewhere())
             failures += journeys.run(args.journeys.split(","))
         finally:
             if ardour is not None:

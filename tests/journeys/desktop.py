@@ -41,11 +41,24 @@ class Desktop:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.window_manager = None
         if window_manager:
-            self.window_manager = subprocess.Popen(
-                ["openbox", "--sm-disable", "--config-file", self._openbox_config()],
-                env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if not wait_until(self._window_manager_running, 20):
-                raise RuntimeError("openbox did not start")
+            self._start_window_manager()
+
+    def _start_window_manager(self):
+        # A window manager that exits while it starts (seen on busy machines) is started again.
+        log_path = os.path.join(self.work_dir, "openbox.log")
+        for _ in range(3):
+            with open(log_path, "w") as log:
+                self.window_manager = subprocess.Popen(
+                    ["openbox", "--sm-disable", "--config-file", self._openbox_config()],
+                    env=self.env, stdout=log, stderr=subprocess.STDOUT)
+            if wait_until(lambda: self._window_manager_running() or self.window_manager.poll() is not None, 60) \
+                    and self.window_manager.poll() is None:
+                return
+            if self.window_manager.poll() is None:
+                self.window_manager.kill()
+                self.window_manager.wait()
+        with open(log_path) as log:
+            raise RuntimeError("openbox did not start: " + log.read().strip())
 
     def _openbox_config(self):
         # Openbox's defaults, without its desktop menu on a click on the root window.

@@ -5,7 +5,11 @@ Starts a private X desktop with a window manager, runs kol-host on it with the b
 drives the editor with real X input as a user would, while the host keeps the keyboard focus on its
 own window. Checks what the user sees (screen regions), files on disk, zombie children of the host,
 its stderr and its exit status. Writes a screenshot of each journey's end. Exit status 0 when every
-journey reached its end."""
+journey reached its end.
+
+With --wine-prefix, the host is the Windows build's kol-host.exe with the Windows plug-in, run under
+Wine on the same desktop; the plug-in's child window then takes the keyboard focus, as in a Windows
+DAW, and its presets lie in the Wine user's roaming folder."""
 
 import argparse
 import glob
@@ -19,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop, changed_pixels, have_tools, wait_until  # noqa: E402
 from host import HostProcess, stderr_fault  # noqa: E402
+from wine import WineSession, windows_path  # noqa: E402
 
 # Editor coordinates at 100 %.
 PREVIOUS = (151, 32)
@@ -39,7 +44,7 @@ SLOT_BUTTONS = (386, 15, 454, 49)
 BROWSER_AREA = (60, 60, 454, 200)  # the browser's top rows, below the bar
 DIALOG_AREA = (40, 120, 472, 420)
 INFO_PANEL = (8, 72, 248, 360)
-EXTRA_PANEL = (256, 72, 496, 416)
+EXTRA_PANEL = (256, 72, 390, 416)  # left of the output meter, which moves with the audio
 DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
 
 
@@ -53,11 +58,12 @@ class JourneyFailed(Exception):
 
 
 class Journeys:
-    def __init__(self, desktop, host, screenshots, links, elsewhere=DESKTOP_POINT):
+    def __init__(self, desktop, host, screenshots, links, settings_root, elsewhere=DESKTOP_POINT):
         self.desktop = desktop
         self.host = host
         self.screenshots = screenshots
         self.links = links
+        self.settings_root = settings_root  # the folder the host's preset files are under
         self.elsewhere = elsewhere  # a screen point outside the editor's window
 
     # Points and regions relative to the editor.
@@ -77,16 +83,19 @@ class Journeys:
     def look(self, box):
         return self.desktop.grab(self.region(box))
 
-    def still(self, box, timeout=5.0):
-        """The region once it has stopped changing (fades, flashes and hover animations ended)."""
+    def still(self, box, timeout=5.0, quiet=0.12):
+        """The region once it has not changed for the quiet time (fades, flashes and hover
+        animations ended)."""
         last = [self.look(box)]
+        unchanged_since = [time.monotonic()]
 
         def settled():
             time.sleep(0.12)
             now = self.look(box)
-            same = changed_pixels(now, last[0], 8) == 0
+            if changed_pixels(now, last[0], 8) != 0:
+                unchanged_since[0] = time.monotonic()
             last[0] = now
-            return same
+            return time.monotonic() - unchanged_since[0] >= quiet
         wait_until(settled, timeout, 0)
         return last[0]
 
@@ -117,7 +126,7 @@ class Journeys:
         self.desktop.move(*self.at(BACKGROUND))
 
     def user_presets(self):
-        return sorted(glob.glob(os.path.join(os.environ["XDG_CONFIG_HOME"], "**", "Presets", "User", "*.mur"),
+        return sorted(glob.glob(os.path.join(self.settings_root, "**", "Presets", "User", "*.mur"),
                                 recursive=True))
 
     def open_browser(self, what):
@@ -245,6 +254,7 @@ class Journeys:
         self.expect(wait_until(lambda: not target(), 10), "confirming the deletion left \"%s\"" % name)
         self.rest_pointer()
         self.wait_for(BAR, saved_bar, True, "the bar still shows the deleted preset")
+        self.still(DIALOG_AREA)
         self.shot("deleted")
 
         # The browser remembers the folder: expanded again for the journeys after this one.
@@ -309,7 +319,8 @@ class Journeys:
 
     def shortcuts(self):
         """The key I toggles the extra panel while shortcuts are on: the key reaches the editor
-        although the host keeps the keyboard focus on its own window. SHORTCUTS turns that off."""
+        whether the host keeps the keyboard focus on its own window (Linux) or not (Windows).
+        SHORTCUTS turns that off."""
         def toggle_info_panel():
             before = self.still(INFO_PANEL)
             self.click(INFO_HIT_AREA)
@@ -345,6 +356,7 @@ class Journeys:
         self.click(BACKGROUND)
         self.desktop.key("i")
         self.wait_for(EXTRA_PANEL, closed, True, "the key I does not work with SHORTCUTS on again")
+        self.still(EXTRA_PANEL)
         self.shot("shortcuts")
         self.desktop.key("i")
         self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
@@ -362,7 +374,8 @@ class Journeys:
             self.expect(wait_until(lambda: self.host.where()[2:] == expected, 10),
                         "the editor is %s, not %s at %d %%" % (self.host.editor[2:], expected, percent))
             self.rest_pointer()
-            self.still((0, 0, 512, 528))
+            # Longer than the size menu's fade, which a busy machine can hold up for a moment.
+            self.still((0, 0, 512, 528), quiet=0.5)
             self.shot("size-%d" % percent)
 
     def size_menu_row(self, percent):
@@ -440,6 +453,7 @@ def main():
     parser.add_argument("--plugin", help="the .vst3 bundle (default: the one the host was built with)")
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--journeys", default=",".join(JOURNEYS))
+    parser.add_argument("--wine-prefix", help="runs the host (a Windows build) under Wine, in a copy of this prefix")
     args = parser.parse_args()
 
     if not have_tools():
@@ -451,18 +465,27 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kol-journeys-") as work:
         links = private_home(work)
         desktop = Desktop(work)
+        wine = None
         host = None
         try:
-            command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
-            host = HostProcess(command, desktop.env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
+            if args.wine_prefix:
+                wine = WineSession(args.wine_prefix, desktop.env)
+                command = ["wine", args.host] + (["--plugin", windows_path(args.plugin)] if args.plugin else [])
+                env, settings_root = wine.env, os.path.join(wine.user_folder(), "AppData", "Roaming")
+            else:
+                command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
+                env, settings_root = desktop.env, os.environ["XDG_CONFIG_HOME"]
+            host = HostProcess(command, env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
             # The bounds answered at start can predate the window's first layout on a busy machine.
             if not wait_until(lambda: host.where()[2:] == (512, 528), 30, 0.2):
                 raise RuntimeError("the editor is %s, not 512 x 528" % (host.editor,))
-            journeys = Journeys(desktop, host, args.screenshots, links)
+            journeys = Journeys(desktop, host, args.screenshots, links, settings_root)
             failures += journeys.run(args.journeys.split(","))
         finally:
             if host is not None:
                 report_exit(host.quit(), host.stderr(), failures)
+            if wine is not None:
+                wine.close()
             desktop.close()
 
     print("%d journey failure(s)" % len(failures) if failures else "all journeys passed")

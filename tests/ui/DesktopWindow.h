@@ -12,7 +12,7 @@ namespace kol::test::ui
 // is on screen once it shows.
 inline void waitUntilOnScreen (juce::Component& window)
 {
-    EXPECT_TRUE (kol::test::pumpUntil ([&window]
+    const auto isOnScreen = [&window]
     {
         auto* peer = window.getPeer();
 
@@ -24,7 +24,9 @@ inline void waitUntilOnScreen (juce::Component& window)
 
         return peer != nullptr && peer->isFocused();
        #endif
-    })) << "the window never came on screen";
+    };
+
+    EXPECT_TRUE (kol::test::pumpUntil (isOnScreen)) << "the window never came on screen";
 }
 
 // Puts the component on the desktop as a real window and lets it appear. Needs a display (xvfb-run -a);

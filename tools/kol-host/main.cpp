@@ -1,6 +1,7 @@
 // kol-host: a desktop host for driving the plug-in as a user would. It loads a .vst3 through the
 // framework's VST3 hosting, shows its editor in a top-level window, keeps the keyboard focus on
-// that window as Linux DAWs do, and processes audio on its own thread while the editor is open.
+// that window as Linux DAWs do (on Windows, the plug-in's child window takes it as it would in a
+// Windows DAW), and processes audio on its own thread while the editor is open.
 //
 // Commands, one per line on standard input, each answered by one line on standard output:
 //   where        "editor X Y W H", the editor's bounds on the screen
