@@ -70,9 +70,16 @@ struct EmbeddedEditorFocus : ::testing::Test
     juce::Point<int> onScreen (juce::Point<int> editorPoint) { return window->component().localPointToGlobal (editorPoint); }
 
     // A click in the editor that the editor's window takes the focus for, after which the host's
-    // toolkit puts the focus on its proxy, as GTK does on the window manager's WM_TAKE_FOCUS.
+    // toolkit puts the focus on its proxy, as GTK does on the window manager's WM_TAKE_FOCUS. The
+    // proxy has the focus before the click, so only the editor's handling of the click moves it.
     ::testing::AssertionResult clickThenHostTakesTheFocus (juce::Point<int> editorPoint)
     {
+        if (! proxy->takeFocus())
+            return ::testing::AssertionFailure() << "no focus proxy";
+
+        if (auto onProxy = pumpUntil ([this] { return proxy->hasFocus(); }); ! onProxy)
+            return onProxy << " (the proxy never had the focus)";
+
         if (! kol::test::clickAtScreenPoint (onScreen (editorPoint)))
             return ::testing::AssertionFailure() << "no X input: run under xvfb-run -a";
 
@@ -97,7 +104,7 @@ TEST_F (EmbeddedEditorFocus, KeysAfterAClickReachTheEditorWhoseHostMovedTheFocus
     ASSERT_LT (brightnessAt (before, extraPanelKnob), 0.5f);
 
     ASSERT_TRUE (clickThenHostTakesTheFocus (background));
-    ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000))
+    EXPECT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000))
         << "the focus stayed on the host's proxy, where key presses are lost";
 
     // The key I (shortcuts are on at first) toggles the extra panel.
@@ -123,7 +130,7 @@ TEST_F (EmbeddedEditorFocus, PresetBrowserStaysOpenAndClosesWithEscapeAfterTheHo
     ASSERT_TRUE (clickThenHostTakesTheFocus (presetDisplay));
     ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), closed, browserArea) > 200; }))
         << "the preset browser did not open";
-    ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000))
+    EXPECT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000))
         << "the focus stayed on the host's proxy, where key presses are lost";
 
     // The framework closes a call-out box within 200 ms of its application looking inactive.
