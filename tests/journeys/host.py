@@ -6,6 +6,32 @@ import queue
 import subprocess
 import threading
 
+STDERR_FAULTS = ("JUCE Assertion", "assert", "Segmentation", "AddressSanitizer")
+
+
+def zombie_children(pid):
+    """The children of a process that exited and were never waited for."""
+    zombies = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name, fields = text.split("(", 1)[1].rsplit(")", 1)[0], text.rsplit(")", 1)[1].split()
+        if fields[1] == str(pid) and fields[0] == "Z":
+            zombies.append("%s (%s)" % (entry, name))
+    return zombies
+
+
+def stderr_fault(text):
+    """The first sign of a fault in what a host wrote to stderr, or None."""
+    for marker in STDERR_FAULTS:
+        if marker.lower() in text.lower():
+            return marker
+    return None
 
 
 class HostProcess:
@@ -53,19 +79,7 @@ class HostProcess:
         return self.process.poll() is None
 
     def zombie_children(self):
-        zombies = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as stat:
-                    text = stat.read()
-            except OSError:
-                continue
-            name, fields = text.split("(", 1)[1].rsplit(")", 1)[0], text.rsplit(")", 1)[1].split()
-            if fields[1] == str(self.process.pid) and fields[0] == "Z":
-                zombies.append("%s (%s)" % (entry, name))
-        return zombies
+        return zombie_children(self.process.pid)
 
     def quit(self, timeout=60):
         if self.alive():

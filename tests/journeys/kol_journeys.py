@@ -22,7 +22,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop, changed_pixels, have_tools, wait_until  # noqa: E402
-from host import HostProcess  # noqa: E402
+from host import HostProcess, stderr_fault  # noqa: E402
 from wine import WineSession, windows_path  # noqa: E402
 
 # Editor coordinates at 100 %.
@@ -58,12 +58,13 @@ class JourneyFailed(Exception):
 
 
 class Journeys:
-    def __init__(self, desktop, host, screenshots, links, settings_root):
+    def __init__(self, desktop, host, screenshots, links, settings_root, elsewhere=DESKTOP_POINT):
         self.desktop = desktop
         self.host = host
         self.screenshots = screenshots
         self.links = links
-        self.settings_root = settings_root
+        self.settings_root = settings_root  # the folder the host's preset files are under
+        self.elsewhere = elsewhere  # a screen point outside the editor's window
 
     # Points and regions relative to the editor.
     def at(self, point):
@@ -100,6 +101,8 @@ class Journeys:
 
     def expect(self, condition, what):
         if not condition:
+            if not self.host.alive():
+                what = "the host died (exit status %s): %s" % (self.host.process.poll(), what)
             raise JourneyFailed(what)
 
     def wait_for(self, box, reference, changed, what, timeout=10.0):
@@ -132,7 +135,14 @@ class Journeys:
         self.click(PRESET_DISPLAY)
         self.wait_for(BROWSER_AREA, closed, True, what + ": the browser did not open")
         self.still(BROWSER_AREA)
+        self.expect_stays_open(BROWSER_AREA, closed, what + ": the browser closed by itself")
         return closed
+
+    def expect_stays_open(self, box, closed, what):
+        """The framework closes a call-out box once its application looks inactive, checked every
+        200 ms: an opened box must outlast a few of those checks."""
+        time.sleep(0.6)
+        self.expect(changed_pixels(self.look(box), closed) > 40, what)
 
     def open_dialog_from_browser_row(self, row, what):
         self.rest_pointer()
@@ -159,7 +169,7 @@ class Journeys:
 
     # The journeys.
     def browser_open_and_close(self):
-        ways = ["click outside", "escape", "click desktop", "click display"]
+        ways = ["click outside", "escape", "click elsewhere", "click display"]
         for round_number in range(20):
             way = ways[round_number % len(ways)]
             closed = self.open_browser("round %d" % round_number)
@@ -167,14 +177,14 @@ class Journeys:
                 self.click(BACKGROUND)
             elif way == "escape":
                 self.desktop.key("Escape")
-            elif way == "click desktop":
-                self.desktop.click(*DESKTOP_POINT)
+            elif way == "click elsewhere":
+                self.desktop.click(*self.elsewhere)
             else:
                 self.click(PRESET_DISPLAY)
             self.rest_pointer()
             self.wait_for(BROWSER_AREA, closed, False, "round %d: the browser did not close by %s" % (round_number, way))
             self.check_host()
-            if way == "click desktop":
+            if way == "click elsewhere":
                 # Back into the host's window, as a user would, before the next click.
                 self.click(BACKGROUND)
         self.shot("browser")
@@ -267,6 +277,7 @@ class Journeys:
             self.click(slot, button=3)
             self.wait_for(BROWSER_AREA, without_menu, True, "no state menu opened")
             self.still(BROWSER_AREA)
+            self.expect_stays_open(BROWSER_AREA, without_menu, "the state menu closed by itself")
             self.shot("slot-menu-%d" % row)
             self.click(self.state_menu_row(slot, row))
             self.rest_pointer()
@@ -379,9 +390,61 @@ class Journeys:
         self.still((0, 0, 512, 528))
         self.shot("reopened")
 
+    def run(self, names):
+        """Runs the named journeys one after the other; returns the names of those that failed."""
+        failures = []
+        self.still((0, 0, 512, 528), 10)
+        self.click(BACKGROUND)
+        for name in names:
+            started = time.monotonic()
+            try:
+                getattr(self, name)()
+                self.check_host()
+                print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
+                failures.append(name)
+                print("FAIL %s: %s" % (name, failure), flush=True)
+                if not isinstance(failure, JourneyFailed):
+                    traceback.print_exc()
+                self.shot(name + "-failed")
+                if not self.host.alive():
+                    break
+                # Leave whatever the journey left open.
+                self.desktop.key("Escape")
+                time.sleep(0.3)
+        return failures
+
 
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
             "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor"]
+
+
+def private_home(work):
+    """Points HOME and XDG_CONFIG_HOME into the work folder, and links at a fake browser that only
+    notes the address in the file whose path it returns."""
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    os.environ["HOME"] = home
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir)
+    links = os.path.join(work, "links.txt")
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as fake:
+        fake.write("#!/bin/sh\necho \"$1\" >> '%s'\n" % links)
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
+    return links
+
+
+def report_exit(status, err, failures):
+    """Adds "exit" and "stderr" to failures for a host that failed or wrote a fault to stderr."""
+    if status != 0:
+        failures.append("exit")
+        print("FAIL the host's exit status is %s; stderr:\n%s" % (status, err))
+    marker = stderr_fault(err)
+    if marker:
+        failures.append("stderr")
+        print("FAIL the host's stderr holds %r:\n%s" % (marker, err))
 
 
 def main():
@@ -400,19 +463,7 @@ def main():
     os.makedirs(args.screenshots, exist_ok=True)
     failures = []
     with tempfile.TemporaryDirectory(prefix="kol-journeys-") as work:
-        home = os.path.join(work, "home")
-        os.makedirs(home)
-        os.environ["HOME"] = home
-        os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
-        # Links open a fake browser that only notes the address.
-        bin_dir = os.path.join(work, "bin")
-        os.makedirs(bin_dir)
-        links = os.path.join(work, "links.txt")
-        with open(os.path.join(bin_dir, "xdg-open"), "w") as fake:
-            fake.write("#!/bin/sh\necho \"$1\" >> '%s'\n" % links)
-        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-        os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
-
+        links = private_home(work)
         desktop = Desktop(work)
         wine = None
         host = None
@@ -425,38 +476,14 @@ def main():
                 command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
                 env, settings_root = desktop.env, os.environ["XDG_CONFIG_HOME"]
             host = HostProcess(command, env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
+            # The bounds answered at start can predate the window's first layout on a busy machine.
+            if not wait_until(lambda: host.where()[2:] == (512, 528), 30, 0.2):
+                raise RuntimeError("the editor is %s, not 512 x 528" % (host.editor,))
             journeys = Journeys(desktop, host, args.screenshots, links, settings_root)
-            journeys.still((0, 0, 512, 528), 10)
-            journeys.click(BACKGROUND)
-            for name in args.journeys.split(","):
-                started = time.monotonic()
-                try:
-                    getattr(journeys, name)()
-                    journeys.check_host()
-                    print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
-                except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
-                    failures.append(name)
-                    print("FAIL %s: %s" % (name, failure), flush=True)
-                    if not isinstance(failure, JourneyFailed):
-                        traceback.print_exc()
-                    journeys.shot(name + "-failed")
-                    if not host.alive():
-                        break
-                    # Leave whatever the journey left open.
-                    desktop.key("Escape")
-                    time.sleep(0.3)
+            failures += journeys.run(args.journeys.split(","))
         finally:
             if host is not None:
-                status = host.quit()
-                err = host.stderr()
-                if status != 0:
-                    failures.append("exit")
-                    print("FAIL the host's exit status is %s; stderr:\n%s" % (status, err))
-                for marker in ("JUCE Assertion", "assert", "Segmentation", "AddressSanitizer"):
-                    if marker.lower() in err.lower():
-                        failures.append("stderr")
-                        print("FAIL the host's stderr holds %r:\n%s" % (marker, err))
-                        break
+                report_exit(host.quit(), host.stderr(), failures)
             if wine is not None:
                 wine.close()
             desktop.close()

@@ -26,6 +26,13 @@ struct X11
         setErrorHandler = reinterpret_cast<decltype (setErrorHandler)> (dlsym (library, "XSetErrorHandler"));
         stringToKeysym = reinterpret_cast<decltype (stringToKeysym)> (dlsym (library, "XStringToKeysym"));
         keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (dlsym (library, "XKeysymToKeycode"));
+        createSimpleWindow = reinterpret_cast<decltype (createSimpleWindow)> (dlsym (library, "XCreateSimpleWindow"));
+        mapWindow = reinterpret_cast<decltype (mapWindow)> (dlsym (library, "XMapWindow"));
+        destroyWindow = reinterpret_cast<decltype (destroyWindow)> (dlsym (library, "XDestroyWindow"));
+        setInputFocus = reinterpret_cast<decltype (setInputFocus)> (dlsym (library, "XSetInputFocus"));
+        getInputFocus = reinterpret_cast<decltype (getInputFocus)> (dlsym (library, "XGetInputFocus"));
+        queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
+        freeData = reinterpret_cast<decltype (freeData)> (dlsym (library, "XFree"));
 
         if (auto* xtest = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
         {
@@ -47,6 +54,13 @@ struct X11
     XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
     KeySym (*stringToKeysym) (const char*) = nullptr;
     KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
+    Window (*createSimpleWindow) (Display*, Window, int, int, unsigned int, unsigned int, unsigned int, unsigned long, unsigned long) = nullptr;
+    int (*mapWindow) (Display*, Window) = nullptr;
+    int (*destroyWindow) (Display*, Window) = nullptr;
+    int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
+    int (*getInputFocus) (Display*, Window*, int*) = nullptr;
+    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*freeData) (void*) = nullptr;
     int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton) (Display*, unsigned int, Bool, unsigned long) = nullptr;
     int (*fakeKey) (Display*, unsigned int, Bool, unsigned long) = nullptr;
@@ -170,4 +184,98 @@ bool pressKey (const char* keySymbolName)
     return false;
    #endif
 }
+
+#if JUCE_LINUX
+namespace
+{
+bool haveWindowCalls (const X11& x)
+{
+    return x.display != nullptr && x.createSimpleWindow != nullptr && x.mapWindow != nullptr && x.destroyWindow != nullptr
+        && x.setInputFocus != nullptr && x.getInputFocus != nullptr && x.queryTree != nullptr && x.freeData != nullptr;
+}
+
+Window parentOf (X11& x, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (x.queryTree (x.display, window, &root, &parent, &children, &numChildren) == 0)
+        return 0;
+
+    if (children != nullptr)
+        x.freeData (children);
+
+    return parent == root ? 0 : parent;
+}
+} // namespace
+
+FocusProxyWindow::FocusProxyWindow (void* hostWindow)
+    : host ((juce::pointer_sized_uint) hostWindow)
+{
+    auto& x = x11();
+
+    if (! haveWindowCalls (x) || host == 0)
+        return;
+
+    // Where GTK keeps it: one pixel just outside the top-left corner.
+    proxy = x.createSimpleWindow (x.display, (Window) host, -1, -1, 1, 1, 0, 0, 0);
+    x.mapWindow (x.display, (Window) proxy);
+    x.sync (x.display, False);
+}
+
+FocusProxyWindow::~FocusProxyWindow()
+{
+    if (proxy != 0)
+    {
+        auto& x = x11();
+        x.destroyWindow (x.display, (Window) proxy);
+        x.sync (x.display, False);
+    }
+}
+
+bool FocusProxyWindow::takeFocus()
+{
+    auto& x = x11();
+
+    if (proxy == 0)
+        return false;
+
+    x.setInputFocus (x.display, (Window) proxy, RevertToParent, CurrentTime);
+    x.sync (x.display, False);
+    return true;
+}
+
+bool FocusProxyWindow::hasFocus() const
+{
+    return focusedWindow() == proxy;
+}
+
+bool FocusProxyWindow::focusIsInsideEmbeddedWindow() const
+{
+    auto& x = x11();
+    const auto focused = focusedWindow();
+
+    if (focused == 0 || focused == proxy || focused == host)
+        return false;
+
+    for (auto window = (Window) focused; window != 0; window = parentOf (x, window))
+        if (window == (Window) host)
+            return true;
+
+    return false;
+}
+
+juce::pointer_sized_uint FocusProxyWindow::focusedWindow() const
+{
+    auto& x = x11();
+
+    if (proxy == 0)
+        return 0;
+
+    Window focused = 0;
+    int revertTo = 0;
+    x.getInputFocus (x.display, &focused, &revertTo);
+    return focused == PointerRoot ? 0 : (juce::pointer_sized_uint) focused;
+}
+#endif
 } // namespace kol::test

@@ -32,4 +32,32 @@ bool movePointerTo (juce::Point<int> screenPoint);
 // Windows one-character names only). It reaches the window that has the keyboard focus, or the one
 // under the pointer. False when it could not be sent.
 bool pressKey (const char* keySymbolName);
+
+#if JUCE_LINUX
+// The focus proxy a GTK host keeps in each of its top-level windows: a 1x1 child window, just off
+// the host window's visible area, that takes the X keyboard focus when the host's toolkit wants it
+// (after a window manager's WM_TAKE_FOCUS, right after a click in a plug-in's editor). Key presses
+// then go to it, not to the editor beside it. Inert without a display.
+class FocusProxyWindow
+{
+public:
+    // A child of the host's top-level window.
+    explicit FocusProxyWindow (void* hostWindow);
+    ~FocusProxyWindow();
+
+    bool takeFocus();
+    bool hasFocus() const;
+
+    // The focus is on a window inside the host's, other than the host's own and the proxy: an
+    // embedded editor's.
+    bool focusIsInsideEmbeddedWindow() const;
+
+private:
+    juce::pointer_sized_uint focusedWindow() const;
+
+    juce::pointer_sized_uint host = 0, proxy = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (FocusProxyWindow)
+};
+#endif
 } // namespace kol::test

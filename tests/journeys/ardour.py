@@ -1,0 +1,184 @@
+"""Ardour (Debian's ardour, 7.x) as the host of the journeys: a session prepared headless with KOL
+as an insert on an audio track, opened in Ardour's GUI with the plug-in's window open, the way
+Ardour restores a session that was saved with that window open."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from desktop import wait_until
+from host import zombie_children
+
+SESSION_NAME = "Journey"
+TRACK_NAME = "Audio 1"
+
+# Run by ardour-lua: a session on the dummy backend with one audio track holding KOL.
+MAKE_SESSION = """
+assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy backend")
+assert(create_session(%(folder)s, %(name)s, 48000), "no session")
+local track = Session:new_audio_track(1, 2, nil, 1, "Audio", ARDOUR.PresentationInfo.max_order,
+                                      ARDOUR.TrackMode.Normal, true):front()
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, "KOL", ARDOUR.PluginType.VST3, "")
+assert(not plugin:isnil(), "KOL is not among Ardour's VST3 plug-ins")
+assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "KOL was not added")
+Session:save_state("", false, false, false, false, false)
+close_session()
+print("session ready")
+"""
+
+# Ardour's own configuration: the dummy backend shown and started without asking.
+CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device=""
+               sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0"
+               lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="No MIDI I/O" lru="%(now)d">
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+"""
+
+ARDOUR_LIBRARIES = "/usr/lib/ardour7"
+
+
+def have_ardour():
+    return all(shutil.which(tool) for tool in ("ardour", "ardour7-lua")) and \
+        os.path.exists(os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner"))
+
+
+def _lua_string(text):
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def prepare_session(work, plugin, log):
+    """Installs the plug-in into ~/.vst3, indexes it with Ardour's scanner, writes Ardour's
+    configuration (no first-run wizard, the dummy backend) and makes the session; returns the
+    session file. HOME and XDG_CONFIG_HOME must point into the work folder already."""
+    home = os.environ["HOME"]
+    vst3 = os.path.join(home, ".vst3")
+    os.makedirs(vst3, exist_ok=True)
+    plugin = os.path.realpath(plugin)
+    bundle = os.path.join(vst3, os.path.basename(plugin))
+    shutil.copytree(plugin, bundle, symlinks=True)
+
+    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "ardour7")
+    os.makedirs(config, exist_ok=True)
+    open(os.path.join(config, ".a7"), "w").close()  # Ardour has run here before: no wizard
+    with open(os.path.join(config, "config"), "w") as f:
+        f.write(CONFIG % {"now": time.time()})
+
+    env = dict(os.environ, LD_LIBRARY_PATH=ARDOUR_LIBRARIES)
+    subprocess.run([os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner"), "--force", bundle], env=env,
+                   check=True, stdout=log, stderr=subprocess.STDOUT, timeout=120)
+
+    folder = os.path.join(work, "session")
+    script = os.path.join(work, "make-session.lua")
+    with open(script, "w") as f:
+        f.write(MAKE_SESSION % {"folder": _lua_string(folder), "name": _lua_string(SESSION_NAME)})
+    made = subprocess.run(["ardour7-lua", script], capture_output=True, text=True, timeout=300)
+    log.write(made.stdout + made.stderr)
+    log.flush()
+    if "session ready" not in made.stdout:
+        raise RuntimeError("ardour7-lua made no session:\n%s%s" % (made.stdout, made.stderr))
+    session = os.path.join(folder, SESSION_NAME + ".ardour")
+    _open_plugin_window_on_load(session)
+    return session
+
+
+def _open_plugin_window_on_load(session):
+    """Marks the plug-in's window as open in the session, as Ardour saves it when the user
+    closes a session with that window open, and drops the engine hints of the headless run."""
+    with open(session) as f:
+        text = f.read()
+    route = re.search(r'<Route [^>]*id="(\d+)" name="%s"' % TRACK_NAME, text).group(1)
+    processor = re.search(r'<Processor id="(\d+)" name="KOL"', text).group(1)
+    window = ('  <Extra>\n    <UI>\n      <Window name="P-%s-%s" visible="1" x-off="40" y-off="40" custom-ui="1"/>\n'
+              '    </UI>\n  </Extra>\n</Session>' % (route, processor))
+    text = re.sub(r"\s*<EngineHints [^>]*/>", "", text).replace("</Session>", window)
+    with open(session, "w") as f:
+        f.write(text)
+
+
+class ArdourProcess:
+    """Ardour's GUI on a desktop, opened on a session, with KOL's window found on the screen."""
+
+    def __init__(self, session, desktop, stderr_path):
+        self.desktop = desktop
+        self.stderr_path = stderr_path
+        self.stderr_file = open(stderr_path, "w")
+        # -a: no announcements from the network, -n: no splash screen.
+        self.process = subprocess.Popen(["ardour", "-a", "-n", session], env=desktop.env,
+                                        stdin=subprocess.DEVNULL, stdout=self.stderr_file,
+                                        stderr=subprocess.STDOUT)
+        self.plugin_window = wait_until(lambda: self._window("KOL (by orlenk)"), 120, 0.5)
+        self.main_window = self._window("%s - Ardour" % SESSION_NAME)
+        if not self.plugin_window or not self.main_window:
+            raise RuntimeError("Ardour showed no plug-in window (exit status %s)" % self.process.poll())
+        self.editor = wait_until(self._editor_bounds, 30, 0.2)
+        if not self.editor:
+            raise RuntimeError("no KOL editor inside Ardour's plug-in window")
+
+    def _window(self, name):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", re.escape(name)],
+                               env=self.desktop.env, capture_output=True, text=True)
+        windows = found.stdout.split()
+        return windows[0] if windows else None
+
+    def _editor_bounds(self):
+        """The editor's screen bounds: the largest window inside the plug-in's window with the
+        editor's aspect ratio (512 x 528 at 100 %)."""
+        tree = subprocess.run(["xwininfo", "-tree", "-id", self.plugin_window], env=self.desktop.env,
+                              capture_output=True, text=True).stdout
+        best = None
+        for match in re.finditer(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", tree, re.M):
+            w, h, x, y = (int(v) for v in match.groups())
+            if w >= 256 and abs(w * 528 - h * 512) <= 528 and (best is None or w > best[2]):
+                best = (x, y, w, h)
+        return best
+
+    def elsewhere(self):
+        """A point on Ardour's main window outside the plug-in's window: the editor's empty canvas."""
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.main_window],
+                                  env=self.desktop.env, capture_output=True, text=True).stdout
+        fields = dict(line.split("=", 1) for line in geometry.split())
+        x, y, w, h = (int(fields[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return (x + w - 40, y + h - 120)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def zombie_children(self):
+        return zombie_children(self.process.pid)
+
+    def quit(self, timeout=60):
+        """Quits through Ardour's own Session > Quit (Ctrl+Q), saving the session when Ardour asks
+        (its "Unsaved Session" dialog, whose default button is "Save and quit")."""
+        if self.alive():
+            self.desktop.xdotool("windowactivate", "--sync", self.main_window)
+            self.desktop.key("ctrl+q")
+            dialog = wait_until(lambda: not self.alive() or self._window("Unsaved Session"), 20, 0.2)
+            if self.alive() and dialog:
+                self.desktop.xdotool("windowactivate", "--sync", dialog)
+                self.desktop.key("Return")
+        try:
+            status = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            status = self.process.wait()
+        self.stderr_file.close()
+        return status
+
+    def stderr(self):
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()
+
