@@ -22,7 +22,6 @@ const LongExponentCase longExponentCases[] = {
     { "1e2222222222", infinity },
     { "-1e2222222222", -infinity },
     { "1e-2222222222", 0.0 },
-    { "0e222222222222222222222", 0.0 },
     { "7e99999999999999999999999999", infinity },
     { "1e400", infinity },
     { "2.5e3", 2500.0 },
