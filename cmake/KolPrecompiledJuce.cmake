@@ -15,8 +15,4 @@ function(kol_precompile_juce_headers target)
         list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
     endforeach()
     target_precompile_headers(${target} PRIVATE ${headers})
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        # Keeps the header's build time out of it, so that ccache can tell one build's from another's.
-        target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
-    endif()
 endfunction()
