@@ -9,7 +9,7 @@ import subprocess
 import time
 
 from desktop import wait_until
-from host import zombie_children
+from host import end_process, read_text, zombie_children
 
 SESSION_NAME = "Journey"
 TRACK_NAME = "Audio 1"
@@ -170,15 +170,8 @@ class ArdourProcess:
             if self.alive() and dialog:
                 self.desktop.xdotool("windowactivate", "--sync", dialog)
                 self.desktop.key("Return")
-        try:
-            status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            status = self.process.wait()
-        self.stderr_file.close()
-        return status
+        return end_process(self.process, self.stderr_file, timeout)
 
     def stderr(self):
-        with open(self.stderr_path, errors="replace") as f:
-            return f.read()
+        return read_text(self.stderr_path)
 

@@ -34,6 +34,22 @@ def stderr_fault(text):
     return None
 
 
+def end_process(process, stderr_file, timeout):
+    """Waits for a process asked to quit (killed after the timeout); its exit status."""
+    try:
+        status = process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = process.wait()
+    stderr_file.close()
+    return status
+
+
+def read_text(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
 class HostProcess:
     def __init__(self, command, env, stderr_path):
         self.stderr_path = stderr_path
@@ -88,14 +104,7 @@ class HostProcess:
                 self.process.stdin.flush()
             except BrokenPipeError:
                 pass
-        try:
-            status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            status = self.process.wait()
-        self.stderr_file.close()
-        return status
+        return end_process(self.process, self.stderr_file, timeout)
 
     def stderr(self):
-        with open(self.stderr_path, errors="replace") as f:
-            return f.read()
+        return read_text(self.stderr_path)
