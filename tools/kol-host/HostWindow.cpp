@@ -3,13 +3,17 @@
 namespace kol::host
 {
 HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void()> onCloseButton)
-    : juce::DocumentWindow ("kol-host: " + pluginToShow.getName(), juce::Colours::darkgrey, juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow ("kol-host: " + pluginToShow.getName(), juce::Colours::darkgrey, juce::DocumentWindow::closeButton, false),
       plugin (pluginToShow),
       closeRequested (std::move (onCloseButton))
 {
+    // The native window is made only once it has its final size and place: a window made at the
+    // framework's first 128 x 128 and resized before mapping was sometimes managed by the window
+    // manager at that first size, which a plug-in of fixed size never corrects.
     setUsingNativeTitleBar (true);
     openEditor();
     setTopLeftPosition (60, 60);
+    addToDesktop();
     setVisible (true);
     focusKeeper = std::make_unique<FocusKeeper> (getWindowHandle());
 }
