@@ -18,7 +18,7 @@ cat >"$work/program" <<'PROGRAM'
 dir=$(dirname "$0")
 echo start >>"$dir/starts"
 line=$(sed -n "$(wc -l <"$dir/starts")p" "$dir/script")
-[ -n "${line#* }" ] && [ "${line#* }" != "$line" ] && echo "${line#* }"
+case "$line" in *" "*) echo "${line#* }" ;; esac
 exit "${line%% *}"
 PROGRAM
 chmod +x "$work/program"
