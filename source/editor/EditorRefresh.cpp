@@ -13,6 +13,7 @@ void KolAudioProcessorEditor::timerCallback()
         return;
 
     const auto now = orlenk::ui::nowMs();
+    applyControlUpdates();
     tickAnimations (now);
     syncFromParameters();
 
@@ -41,6 +42,16 @@ void KolAudioProcessorEditor::stepMeters (juce::uint32 now)
 
     inputMeter.tick();
     outputMeter.tick();
+}
+
+// Values the host set on other threads (automation on the audio thread) reach the bound controls.
+void KolAudioProcessorEditor::applyControlUpdates()
+{
+    forEachAttachment ([] (auto& attachment)
+                       {
+                           if (attachment != nullptr)
+                               attachment->applyPendingUpdate();
+                       });
 }
 
 void KolAudioProcessorEditor::tickAnimations (juce::uint32 now)

@@ -81,6 +81,7 @@ public:
 
     //==============================================================================
     // Refresh cycle.
+    void applyControlUpdates();
     void tickAnimations (juce::uint32 now);
     void stepMeters (juce::uint32 now);
     void syncFromParameters();
@@ -304,6 +305,18 @@ private:
     std::unique_ptr<SliderAttachment> inputAttachment, outputAttachment;
     std::unique_ptr<ButtonAttachment> bypassAttachment, channelModeAttachment, phaseAttachment, filterPlacementAttachment;
     std::unique_ptr<SliderAttachment> hpfAttachment, mixAttachment, lpfAttachment;
+
+    // Calls the function with each attachment member (a unique_ptr, possibly empty).
+    template <typename Function>
+    void forEachAttachment (Function&& function)
+    {
+        for (auto* attachment : { &driveAttachment, &amountAttachment, &frequencyAttachment, &inputAttachment,
+                                  &outputAttachment, &hpfAttachment, &mixAttachment, &lpfAttachment })
+            function (*attachment);
+
+        for (auto* attachment : { &bypassAttachment, &channelModeAttachment, &phaseAttachment, &filterPlacementAttachment })
+            function (*attachment);
+    }
 
 public:
     // Declared after the attachments; the destructor releases every attachment first.
