@@ -201,12 +201,18 @@ void KolAudioProcessorEditor::handleAsyncUpdate()
     repaint();
 }
 
+// Also called when the host shows or hides the window (showingWatcher). Nothing runs while the
+// editor does not show: no tick, no animation, no desktop-wide mouse watch; showing again applies
+// whatever changed meanwhile and paints the whole editor afresh.
 void KolAudioProcessorEditor::visibilityChanged()
 {
     if (editorClosing)
         return;
 
-    if (isShowing())
+    const auto showing = isShowing();
+    setGlobalMouseCloserActive (showing && infoPanel.isVisible());
+
+    if (showing)
     {
         updateChannelModeButton();
         startTimer (timerIntervalMs);
@@ -216,10 +222,13 @@ void KolAudioProcessorEditor::visibilityChanged()
         // A change announced while hidden is applied now.
         if (slotInfoChanged.load())
             handleAsyncUpdate();
+
+        repaint();
     }
     else
     {
         stopTimer();
+        panelAnimator.cancelAllAnimations (true);
     }
 }
 

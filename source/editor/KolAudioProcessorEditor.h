@@ -12,6 +12,7 @@
 #include "ui/controls/InteractiveSlider.h"
 #include "ui/controls/MsDelayForPhaseControl.h"
 #include "ui/controls/OrlenkPanelToggleHitboxButton.h"
+#include "ui/controls/ShowingWatcher.h"
 #include "ui/controls/SimpleVUMeter.h"
 #include "ui/controls/SmallKnobTextOverlay.h"
 #include "ui/controls/TeardownLock.h"
@@ -342,6 +343,10 @@ private:
 
     // The compare-slot menu behind the right-click hooks; declared last, so it goes first.
     std::unique_ptr<kol::editor::EditorSlotMenu> slotMenu;
+
+    // Follows the window's showing state when the host hides or shows it, which reaches only the
+    // window's top component; the refresh cycle stops while nothing shows.
+    orlenk::ui::ShowingWatcher showingWatcher { *this, [this] (bool) { visibilityChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolAudioProcessorEditor)
 };
