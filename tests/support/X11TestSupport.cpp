@@ -28,6 +28,7 @@ struct X11
         keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (dlsym (library, "XKeysymToKeycode"));
         createSimpleWindow = reinterpret_cast<decltype (createSimpleWindow)> (dlsym (library, "XCreateSimpleWindow"));
         mapWindow = reinterpret_cast<decltype (mapWindow)> (dlsym (library, "XMapWindow"));
+        unmapWindow = reinterpret_cast<decltype (unmapWindow)> (dlsym (library, "XUnmapWindow"));
         destroyWindow = reinterpret_cast<decltype (destroyWindow)> (dlsym (library, "XDestroyWindow"));
         setInputFocus = reinterpret_cast<decltype (setInputFocus)> (dlsym (library, "XSetInputFocus"));
         getInputFocus = reinterpret_cast<decltype (getInputFocus)> (dlsym (library, "XGetInputFocus"));
@@ -56,6 +57,7 @@ struct X11
     KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
     Window (*createSimpleWindow) (Display*, Window, int, int, unsigned int, unsigned int, unsigned int, unsigned long, unsigned long) = nullptr;
     int (*mapWindow) (Display*, Window) = nullptr;
+    int (*unmapWindow) (Display*, Window) = nullptr;
     int (*destroyWindow) (Display*, Window) = nullptr;
     int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
@@ -140,6 +142,29 @@ bool movePointerTo (juce::Point<int> screenPoint)
     return true;
    #else
     juce::ignoreUnused (screenPoint);
+    return false;
+   #endif
+}
+
+bool setWindowShown (void* nativeWindowHandle, bool shown)
+{
+   #if JUCE_LINUX
+    auto& x = x11();
+
+    if (x.display == nullptr || x.mapWindow == nullptr || x.unmapWindow == nullptr || nativeWindowHandle == nullptr)
+        return false;
+
+    const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
+
+    if (shown)
+        x.mapWindow (x.display, window);
+    else
+        x.unmapWindow (x.display, window);
+
+    x.sync (x.display, False);
+    return true;
+   #else
+    juce::ignoreUnused (nativeWindowHandle, shown);
     return false;
    #endif
 }

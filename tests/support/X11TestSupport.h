@@ -28,6 +28,12 @@ bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button = 1);
 // Moves the pointer there without a click.
 bool movePointerTo (juce::Point<int> screenPoint);
 
+// Hides or shows a window behind its toolkit's back, as a DAW hides the window around a plug-in's
+// editor that it keeps (X: unmapped and mapped again; Windows: made invisible and visible). The
+// windows inside it stay mapped themselves but are not viewable while it is hidden. False when it
+// could not be done.
+bool setWindowShown (void* nativeWindowHandle, bool shown);
+
 // A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"; on
 // Windows one-character names only). It reaches the window that has the keyboard focus, or the one
 // under the pointer. False when it could not be sent.
