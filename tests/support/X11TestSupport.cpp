@@ -1,6 +1,13 @@
+// JUCE's public headers show its X window system only with the X headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "support/X11TestSupport.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #if JUCE_LINUX
+ #include <atomic>
+ #include <functional>
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
  #include <dlfcn.h>
@@ -30,6 +37,7 @@ struct X11
         mapWindow = reinterpret_cast<decltype (mapWindow)> (dlsym (library, "XMapWindow"));
         unmapWindow = reinterpret_cast<decltype (unmapWindow)> (dlsym (library, "XUnmapWindow"));
         destroyWindow = reinterpret_cast<decltype (destroyWindow)> (dlsym (library, "XDestroyWindow"));
+        unmapWindow = reinterpret_cast<decltype (unmapWindow)> (dlsym (library, "XUnmapWindow"));
         setInputFocus = reinterpret_cast<decltype (setInputFocus)> (dlsym (library, "XSetInputFocus"));
         getInputFocus = reinterpret_cast<decltype (getInputFocus)> (dlsym (library, "XGetInputFocus"));
         queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
@@ -59,6 +67,7 @@ struct X11
     int (*mapWindow) (Display*, Window) = nullptr;
     int (*unmapWindow) (Display*, Window) = nullptr;
     int (*destroyWindow) (Display*, Window) = nullptr;
+    int (*unmapWindow) (Display*, Window) = nullptr;
     int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
     Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
@@ -74,6 +83,31 @@ X11& x11()
     static X11 instance;
     return instance;
 }
+
+// Errors counted by connection, for the few connections a test process has.
+struct ErrorCount
+{
+    std::atomic<Display*> display { nullptr };
+    std::atomic<int> errors { 0 };
+};
+
+ErrorCount errorCounts[16];
+
+int countError (Display* display, XErrorEvent*)
+{
+    for (auto& count : errorCounts)
+    {
+        auto* expected = static_cast<Display*> (nullptr);
+
+        if (count.display.load() == display || count.display.compare_exchange_strong (expected, display))
+        {
+            ++count.errors;
+            break;
+        }
+    }
+
+    return 0;
+}
 } // namespace
 #endif
 
@@ -86,7 +120,7 @@ void createWindowManagerAtoms()
         return;
 
     if (x.setErrorHandler != nullptr)
-        x.setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        x.setErrorHandler (countError);
 
     for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                               "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
@@ -211,6 +245,52 @@ bool pressKey (const char* keySymbolName)
 }
 
 #if JUCE_LINUX
+int xErrorsOfOtherConnections()
+{
+    auto* hostDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    int errors = 0;
+
+    for (auto& count : errorCounts)
+        if (auto* display = count.display.load(); display != nullptr && display != x11().display && display != hostDisplay)
+            errors += count.errors.load();
+
+    return errors;
+}
+
+namespace
+{
+bool onWindow (void* window, bool available, const std::function<void (Display*, Window)>& call)
+{
+    auto& x = x11();
+
+    if (x.display == nullptr || ! available || window == nullptr)
+        return false;
+
+    call (x.display, (Window) (juce::pointer_sized_uint) window);
+    x.sync (x.display, False);
+    return true;
+}
+} // namespace
+
+bool focusNativeWindow (void* window)
+{
+    auto& x = x11();
+    return onWindow (window, x.setInputFocus != nullptr,
+                     [&x] (Display* d, Window w) { x.setInputFocus (d, w, RevertToParent, CurrentTime); });
+}
+
+bool unmapNativeWindow (void* window)
+{
+    auto& x = x11();
+    return onWindow (window, x.unmapWindow != nullptr, [&x] (Display* d, Window w) { x.unmapWindow (d, w); });
+}
+
+bool destroyNativeWindow (void* window)
+{
+    auto& x = x11();
+    return onWindow (window, x.destroyWindow != nullptr, [&x] (Display* d, Window w) { x.destroyWindow (d, w); });
+}
+
 namespace
 {
 bool haveWindowCalls (const X11& x)

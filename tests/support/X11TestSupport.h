@@ -40,6 +40,16 @@ bool setWindowShown (void* nativeWindowHandle, bool shown);
 bool pressKey (const char* keySymbolName);
 
 #if JUCE_LINUX
+// The X errors that have reached the process's error handler from connections other than this
+// support's own and the hosting JUCE's: a loaded plug-in's. Inside a DAW the handler would end the
+// process.
+int xErrorsOfOtherConnections();
+
+// What a host does to its window around a plug-in's editor, on the server at once.
+bool focusNativeWindow (void* window);
+bool unmapNativeWindow (void* window);
+bool destroyNativeWindow (void* window);
+
 // The focus proxy a GTK host keeps in each of its top-level windows: a 1x1 child window, just off
 // the host window's visible area, that takes the X keyboard focus when the host's toolkit wants it
 // (after a window manager's WM_TAKE_FOCUS, right after a click in a plug-in's editor). Key presses
