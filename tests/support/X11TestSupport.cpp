@@ -35,7 +35,6 @@ struct X11
         keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (dlsym (library, "XKeysymToKeycode"));
         createSimpleWindow = reinterpret_cast<decltype (createSimpleWindow)> (dlsym (library, "XCreateSimpleWindow"));
         mapWindow = reinterpret_cast<decltype (mapWindow)> (dlsym (library, "XMapWindow"));
-        unmapWindow = reinterpret_cast<decltype (unmapWindow)> (dlsym (library, "XUnmapWindow"));
         destroyWindow = reinterpret_cast<decltype (destroyWindow)> (dlsym (library, "XDestroyWindow"));
         unmapWindow = reinterpret_cast<decltype (unmapWindow)> (dlsym (library, "XUnmapWindow"));
         setInputFocus = reinterpret_cast<decltype (setInputFocus)> (dlsym (library, "XSetInputFocus"));
@@ -65,7 +64,6 @@ struct X11
     KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
     Window (*createSimpleWindow) (Display*, Window, int, int, unsigned int, unsigned int, unsigned int, unsigned long, unsigned long) = nullptr;
     int (*mapWindow) (Display*, Window) = nullptr;
-    int (*unmapWindow) (Display*, Window) = nullptr;
     int (*destroyWindow) (Display*, Window) = nullptr;
     int (*unmapWindow) (Display*, Window) = nullptr;
     int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
@@ -180,29 +178,6 @@ bool movePointerTo (juce::Point<int> screenPoint)
    #endif
 }
 
-bool setWindowShown (void* nativeWindowHandle, bool shown)
-{
-   #if JUCE_LINUX
-    auto& x = x11();
-
-    if (x.display == nullptr || x.mapWindow == nullptr || x.unmapWindow == nullptr || nativeWindowHandle == nullptr)
-        return false;
-
-    const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
-
-    if (shown)
-        x.mapWindow (x.display, window);
-    else
-        x.unmapWindow (x.display, window);
-
-    x.sync (x.display, False);
-    return true;
-   #else
-    juce::ignoreUnused (nativeWindowHandle, shown);
-    return false;
-   #endif
-}
-
 bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button)
 {
    #if JUCE_LINUX
@@ -291,6 +266,13 @@ bool destroyNativeWindow (void* window)
     return onWindow (window, x.destroyWindow != nullptr, [&x] (Display* d, Window w) { x.destroyWindow (d, w); });
 }
 
+bool setWindowShown (void* window, bool shown)
+{
+    auto& x = x11();
+    return shown ? onWindow (window, x.mapWindow != nullptr, [&x] (Display* d, Window w) { x.mapWindow (d, w); })
+                 : unmapNativeWindow (window);
+}
+
 namespace
 {
 bool haveWindowCalls (const X11& x)
@@ -313,6 +295,25 @@ Window parentOf (X11& x, Window window)
     return parent == root ? 0 : parent;
 }
 } // namespace
+
+ForeignWindow::ForeignWindow (juce::Rectangle<int> bounds)
+{
+    auto& x = x11();
+
+    if (! haveWindowCalls (x))
+        return;
+
+    window = x.createSimpleWindow (x.display, DefaultRootWindow (x.display), bounds.getX(), bounds.getY(),
+                                   (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight(), 0, 0, 0);
+    x.mapWindow (x.display, (Window) window);
+    x.sync (x.display, False);
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    if (window != 0)
+        destroyNativeWindow (getHandle());
+}
 
 FocusProxyWindow::FocusProxyWindow (void* hostWindow)
     : host ((juce::pointer_sized_uint) hostWindow)

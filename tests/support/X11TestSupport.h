@@ -50,6 +50,23 @@ bool focusNativeWindow (void* window);
 bool unmapNativeWindow (void* window);
 bool destroyNativeWindow (void* window);
 
+// A top-level X window of another toolkit's, as a host's window is to an editor embedded in it:
+// made on this support's own connection, mapped, and destroyed with the object. Inert without a
+// display.
+class ForeignWindow
+{
+public:
+    explicit ForeignWindow (juce::Rectangle<int> bounds);
+    ~ForeignWindow();
+
+    void* getHandle() const noexcept { return (void*) window; }
+
+private:
+    juce::pointer_sized_uint window = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ForeignWindow)
+};
+
 // The focus proxy a GTK host keeps in each of its top-level windows: a 1x1 child window, just off
 // the host window's visible area, that takes the X keyboard focus when the host's toolkit wants it
 // (after a window manager's WM_TAKE_FOCUS, right after a click in a plug-in's editor). Key presses
