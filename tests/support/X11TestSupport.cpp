@@ -266,6 +266,13 @@ bool destroyNativeWindow (void* window)
     return onWindow (window, x.destroyWindow != nullptr, [&x] (Display* d, Window w) { x.destroyWindow (d, w); });
 }
 
+bool setWindowShown (void* window, bool shown)
+{
+    auto& x = x11();
+    return shown ? onWindow (window, x.mapWindow != nullptr, [&x] (Display* d, Window w) { x.mapWindow (d, w); })
+                 : unmapNativeWindow (window);
+}
+
 namespace
 {
 bool haveWindowCalls (const X11& x)
@@ -288,6 +295,25 @@ Window parentOf (X11& x, Window window)
     return parent == root ? 0 : parent;
 }
 } // namespace
+
+ForeignWindow::ForeignWindow (juce::Rectangle<int> bounds)
+{
+    auto& x = x11();
+
+    if (! haveWindowCalls (x))
+        return;
+
+    window = x.createSimpleWindow (x.display, DefaultRootWindow (x.display), bounds.getX(), bounds.getY(),
+                                   (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight(), 0, 0, 0);
+    x.mapWindow (x.display, (Window) window);
+    x.sync (x.display, False);
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    if (window != 0)
+        destroyNativeWindow (getHandle());
+}
 
 FocusProxyWindow::FocusProxyWindow (void* hostWindow)
     : host ((juce::pointer_sized_uint) hostWindow)

@@ -28,6 +28,12 @@ bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button = 1);
 // Moves the pointer there without a click.
 bool movePointerTo (juce::Point<int> screenPoint);
 
+// Hides or shows a window behind its toolkit's back, as a DAW hides the window around a plug-in's
+// editor that it keeps (X: unmapped and mapped again; Windows: made invisible and visible). The
+// windows inside it stay mapped themselves but are not viewable while it is hidden. False when it
+// could not be done.
+bool setWindowShown (void* nativeWindowHandle, bool shown);
+
 // A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"; on
 // Windows one-character names only). It reaches the window that has the keyboard focus, or the one
 // under the pointer. False when it could not be sent.
@@ -43,6 +49,23 @@ int xErrorsOfOtherConnections();
 bool focusNativeWindow (void* window);
 bool unmapNativeWindow (void* window);
 bool destroyNativeWindow (void* window);
+
+// A top-level X window of another toolkit's, as a host's window is to an editor embedded in it:
+// made on this support's own connection, mapped, and destroyed with the object. Inert without a
+// display.
+class ForeignWindow
+{
+public:
+    explicit ForeignWindow (juce::Rectangle<int> bounds);
+    ~ForeignWindow();
+
+    void* getHandle() const noexcept { return (void*) window; }
+
+private:
+    juce::pointer_sized_uint window = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ForeignWindow)
+};
 
 // The focus proxy a GTK host keeps in each of its top-level windows: a 1x1 child window, just off
 // the host window's visible area, that takes the X keyboard focus when the host's toolkit wants it
