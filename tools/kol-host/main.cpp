@@ -1,12 +1,15 @@
 // kol-host: a desktop host for driving the plug-in as a user would. It loads a .vst3 through the
-// framework's VST3 hosting, shows its editor in a top-level window, keeps the keyboard focus on
-// that window as Linux DAWs do (on Windows, the plug-in's child window takes it as it would in a
-// Windows DAW), and processes audio on its own thread while the editor is open.
+// framework's VST3 hosting, shows its editor in a plug-in window of its own, keeps the keyboard
+// focus on that window as Linux DAWs do (on Windows, the plug-in's child window takes it as it
+// would in a Windows DAW), and processes audio on its own thread from start to quit. The window's
+// close button (the window manager's) closes the window and deletes the editor, as a DAW does;
+// the host runs on without it until told to open it again or to quit.
 //
 // Commands, one per line on standard input, each answered by one line on standard output:
-//   where        "editor X Y W H", the editor's bounds on the screen
+//   where        "editor X Y W H", the editor's bounds on the screen, or "closed"
+//   open         opens the plug-in window when it is closed; "editor X Y W H"
 //   reopen N     closes and reopens the editor N times with audio running; "reopened N"
-//   quit         (or the end of the input, or the window's close button) closes everything
+//   quit         (or the end of the input) closes everything
 // The exit status is 0 after a clean quit with finite audio throughout, else 1.
 
 #include "AudioThread.h"
@@ -106,27 +109,57 @@ int main (int argc, char* argv[])
     audio.start();
 
     std::atomic<bool> quitting { false };
-    auto window = std::make_unique<kol::host::HostWindow> (*plugin, [&quitting] { quitting = true; });
+    std::unique_ptr<kol::host::HostWindow> window;
+
+    // A closed window goes once the close event has been handled.
+    auto openWindow = [&]
+    {
+        if (window != nullptr)
+            return;
+
+        window = std::make_unique<kol::host::HostWindow> (*plugin, [&window]
+        {
+            juce::MessageManager::callAsync ([&window, closing = window.get()]
+            {
+                if (window.get() == closing)
+                    window.reset();
+            });
+        });
+    };
+    auto whereEditorIs = [&]
+    {
+        return window != nullptr ? describeBounds (window->editorScreenBounds()) : juce::String ("closed");
+    };
+
+    openWindow();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    answer ("ready " + describeBounds (window->editorScreenBounds()));
+    answer ("ready " + whereEditorIs());
 
     auto handleCommand = [&] (const juce::String& command)
     {
         if (command == "where")
         {
-            answer (describeBounds (window->editorScreenBounds()));
+            answer (whereEditorIs());
+        }
+        else if (command == "open")
+        {
+            openWindow();
+            answer (whereEditorIs());
         }
         else if (command.startsWith ("reopen "))
         {
             const auto times = command.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+            auto done = 0;
+            openWindow();
 
-            for (int i = 0; i < times; ++i)
+            // The window's close button may close it meanwhile.
+            for (; done < times && window != nullptr; ++done)
             {
                 window->reopenEditor();
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
             }
 
-            answer ("reopened " + juce::String (times));
+            answer ("reopened " + juce::String (done));
         }
         else if (command == "quit")
         {
