@@ -154,6 +154,28 @@ protected:
         return window->createComponentSnapshot ({ x, y, 1, 1 }, true, 1.0f).getPixelAt (0, 0);
     }
 
+    // Every pixel right of the content's last column (x = lastColumn) matches that column's pixel on
+    // the same row, within the grain of a resampled image: what the content paints across its width
+    // reaches the window's right edge.
+    void expectTheRoomOnTheRightContinuesTheContentsEdge (int lastColumn)
+    {
+        const auto shot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+        const auto close = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) <= 4 && std::abs (a.getGreen() - b.getGreen()) <= 4
+                   && std::abs (a.getBlue() - b.getBlue()) <= 4;
+        };
+
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = lastColumn + 1; x < shot.getWidth(); ++x)
+                if (! close (shot.getPixelAt (x, y), shot.getPixelAt (lastColumn, y)))
+                {
+                    ADD_FAILURE() << "at (" << x << ", " << y << "): " << shot.getPixelAt (x, y).toDisplayString (false)
+                                  << ", the content's edge shows " << shot.getPixelAt (lastColumn, y).toDisplayString (false);
+                    return;
+                }
+    }
+
     void openMenu()
     {
         window->click (buttonCentre());
@@ -349,13 +371,14 @@ TEST_F (RescaleSurface, AHostThatHoldsTheWindowWiderKeepsTheChosenSize)
     EXPECT_EQ (surface().getPendingPercent(), 0);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 392, 396));
 
-    // The content at 75 % with its button in its corner; the 8 pixels beyond it show its background.
+    // The content at 75 % with its button in its corner; the 8 pixels beyond it continue its edge:
+    // its gradient and its grid's horizontal lines.
     const auto expectShownAt75 = [this]
     {
         EXPECT_NEAR (content->scaleFactors.back(), 0.75f, 1.0e-6f);
         expectButtonInTheContentsCorner (0.75f);
-        EXPECT_EQ (windowPixel (388, 200), juce::Colour (TestContentEditor::background));
-        EXPECT_EQ (windowPixel (391, 395), juce::Colour (TestContentEditor::background));
+        expectTheRoomOnTheRightContinuesTheContentsEdge (383);
+        EXPECT_GT (windowPixel (391, 24).getBrightness(), windowPixel (391, 20).getBrightness() + 0.05f) << "the grid line at y = 32 of the content";
     };
 
     expectShownAt75();
@@ -373,7 +396,7 @@ TEST_F (RescaleSurface, AHostThatHoldsTheWindowWiderKeepsTheChosenSize)
     expectShownAt75();
 }
 
-TEST_F (RescaleSurface, TheKolEditorStoredAt75FillsAWiderHostWindowWithItsBackground)
+TEST_F (RescaleSurface, TheKolEditorStoredAt75ReachesTheRightEdgeOfAWiderHostWindow)
 {
     storePercent ("75");
     KolAudioProcessor kolProcessor;
@@ -388,11 +411,16 @@ TEST_F (RescaleSurface, TheKolEditorStoredAt75FillsAWiderHostWindowWithItsBackgr
     EXPECT_EQ (kolSurface.getCurrentPercent(), 75);
     EXPECT_EQ (window->getBounds().getWidth(), 392);
 
+    // The top bar's band and the line under it reach the window's right edge, as does the art below.
+    expectTheRoomOnTheRightContinuesTheContentsEdge (383);
     const auto background = outer.getContent().findColour (juce::ResizableWindow::backgroundColourId);
-    EXPECT_NE (background, juce::Colours::black);
-    EXPECT_EQ (background.getAlpha(), 255);
-    EXPECT_EQ (windowPixel (389, 200), background);
-    EXPECT_EQ (windowPixel (391, 20), background);
+    auto line = 40;
+
+    for (int y = 40; y < 56; ++y)
+        if (windowPixel (383, y).getBrightness() < windowPixel (383, line).getBrightness())
+            line = y;
+
+    EXPECT_LT (windowPixel (391, line).getBrightness() + 0.02f, background.getBrightness()) << "no line under the top bar at the right edge";
     window->writeScreenshot ("editor-at-75-in-a-host-at-least-392-wide");
 }
 

@@ -8,6 +8,8 @@ import shutil
 import subprocess
 import time
 
+from PIL import Image, ImageChops
+
 from desktop import wait_until
 from host import end_process, read_text, zombie_children
 
@@ -52,6 +54,9 @@ CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
+
+# The fill of a plug-in before the fader in a mixer strip's processor box (Ardour's dark theme).
+PRE_FADER_PLUGIN = (105, 49, 49)
 
 
 def have_ardour():
@@ -130,6 +135,8 @@ class ArdourProcess:
     """Ardour's GUI on a desktop, opened on a session, with KOL's window found on the screen (unless
     the session opens without it)."""
 
+    window_title = r"KOL \(by orlenk\)"
+
     def __init__(self, session, desktop, stderr_path, plugin_window=True):
         self.desktop = desktop
         self.stderr_path = stderr_path
@@ -144,30 +151,50 @@ class ArdourProcess:
         self.plugin_window = self.editor = None
         if not plugin_window:
             return
-        self.plugin_window = wait_until(lambda: self._window("KOL (by orlenk)"), 60, 0.5)
+        self.plugin_window = wait_until(lambda: self.desktop.find_window(self.window_title), 60, 0.5)
         if not self.plugin_window:
             raise RuntimeError("Ardour showed no plug-in window (exit status %s)" % self.process.poll())
-        self.editor = wait_until(self._editor_bounds, 30, 0.2)
+        self.editor = wait_until(self.where, 30, 0.2)
         if not self.editor:
             raise RuntimeError("no KOL editor inside Ardour's plug-in window")
 
     def _window(self, name):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", re.escape(name)],
-                               env=self.desktop.env, capture_output=True, text=True)
-        windows = found.stdout.split()
-        return windows[0] if windows else None
+        return self.desktop.find_window(re.escape(name))
 
-    def _editor_bounds(self):
-        """The editor's screen bounds: the largest window inside the plug-in's window with the
-        editor's aspect ratio (512 x 528 at 100 %)."""
-        tree = subprocess.run(["xwininfo", "-tree", "-id", self.plugin_window], env=self.desktop.env,
-                              capture_output=True, text=True).stdout
-        best = None
-        for match in re.finditer(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", tree, re.M):
-            w, h, x, y = (int(v) for v in match.groups())
-            if w >= 256 and abs(w * 528 - h * 512) <= 528 and (best is None or w > best[2]):
-                best = (x, y, w, h)
-        return best
+    def where(self):
+        """The editor's bounds on the screen; None while the plug-in's window is closed."""
+        self.plugin_window = self.desktop.find_window(self.window_title)
+        bounds = self.desktop.editor_bounds(self.plugin_window) if self.plugin_window else None
+        if bounds:
+            self.editor = bounds
+        return bounds
+
+    def open_window(self):
+        """Opens the plug-in's window as a user does: a double click on KOL in the track's mixer
+        strip (the Mixer shown with Alt+M, Ardour's shortcut, when it is not showing)."""
+        entry = wait_until(self._plugin_in_mixer_strip, 2, 0.1)
+        if not entry:
+            self.desktop.xdotool("windowactivate", "--sync", self.main_window)
+            self.desktop.key("alt+m")
+            entry = wait_until(self._plugin_in_mixer_strip, 20, 0.2)
+        if not entry:
+            raise RuntimeError("KOL is not to be seen in a mixer strip of Ardour's main window")
+        self.desktop.move(*entry)
+        self.desktop.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+
+    def _plugin_in_mixer_strip(self):
+        """The middle of KOL's entry in the mixer strip's processor box (away from its on/off LED
+        on the left), where Ardour's main window shows it; else None."""
+        geometry = self.desktop.window_geometry(self.main_window)
+        if geometry is None:
+            return None
+        x, y, w, h = geometry
+        shown = self.desktop.grab((x, y, x + w, y + h))
+        r, g, b = ImageChops.difference(shown, Image.new("RGB", shown.size, PRE_FADER_PLUGIN)).split()
+        box = ImageChops.lighter(ImageChops.lighter(r, g), b).point(lambda v: 255 if v <= 4 else 0).getbbox()
+        if box is None or box[2] - box[0] < 40:
+            return None
+        return (x + (box[0] + box[2]) // 2, y + (box[1] + box[3]) // 2)
 
     def elsewhere(self):
         """A point on Ardour's main window outside the plug-in's window: the editor's empty canvas."""

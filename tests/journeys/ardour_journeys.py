@@ -20,7 +20,7 @@ from kol_journeys import Journeys, private_home, report_exit  # noqa: E402
 
 SKIPPED = 77
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
-            "compare_slots", "shortcuts"]
+            "compare_slots", "shortcuts", "close_after_size_pick", "plain_closes"]
 
 
 def main():

@@ -4,6 +4,7 @@ manager, real input through XTest (xdotool) and screenshots through Pillow."""
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -19,6 +20,14 @@ def wait_until(condition, timeout=20.0, interval=0.05):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
+
+
+def editor_shows_size(bounds, percent):
+    """Whether an editor's bounds show an interface size (512 x 528 at 100 %). A host may hold its
+    window wider than asked and give the editor the window's width: Ardour keeps plug-in windows
+    at least 392 pixels wide."""
+    w, h = 512 * percent // 100, 528 * percent // 100
+    return bounds is not None and bounds[3] == h and w <= bounds[2] <= max(w, 392)
 
 
 class Desktop:
@@ -61,12 +70,14 @@ class Desktop:
             raise RuntimeError("openbox did not start: " + log.read().strip())
 
     def _openbox_config(self):
-        # Openbox's defaults, without its desktop menu on a click on the root window.
+        # Openbox's defaults, without its desktop menu on a click on the root window; its Clearlooks
+        # theme with the close button right-most on the title bar (see close_button).
         path = os.path.join(self.work_dir, "openbox-rc.xml")
         with open(path, "w") as rc:
             rc.write('<?xml version="1.0"?><openbox_config xmlns="http://openbox.org/3.4/rc">'
                      '<focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>'
-                     '<placement><policy>Smart</policy></placement></openbox_config>\n')
+                     '<placement><policy>Smart</policy></placement>'
+                     '<theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme></openbox_config>\n')
         return path
 
     def _window_manager_running(self):
@@ -119,6 +130,48 @@ class Desktop:
 
     def type(self, text):
         self.xdotool("type", "--delay", 60, text)
+
+    def find_window(self, title):
+        """A shown top-level window whose title matches the regular expression, or None."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=self.env,
+                               capture_output=True, text=True)
+        windows = found.stdout.split()
+        return windows[0] if windows else None
+
+    def window_geometry(self, window):
+        """A window's x, y, width and height on the screen (without the window manager's frame), or
+        None once it has gone."""
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True)
+        fields = dict(line.strip().split(":", 1) for line in info.stdout.splitlines() if ":" in line)
+        try:
+            return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        except (KeyError, ValueError):
+            return None
+
+    def editor_bounds(self, window):
+        """The screen bounds of the plug-in editor's own X window inside a host's window: the
+        largest of its descendants that has one of the editor's sizes; None when there is none."""
+        tree = subprocess.run(["xwininfo", "-tree", "-id", str(window)], env=self.env, capture_output=True,
+                              text=True).stdout
+        best = None
+        for match in re.finditer(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$", tree, re.M):
+            w, h, x, y = (int(v) for v in match.groups())
+            if any(editor_shows_size((x, y, w, h), p) for p in (75, 100, 150, 200)) and (best is None or w > best[2]):
+                best = (x, y, w, h)
+        return best
+
+    def close_button(self, window):
+        """The centre of the close button on the window manager's title bar of a window, or None once
+        the window has gone. Openbox's Clearlooks theme draws it right-most (the title layout NLIMC),
+        its centre 10 pixels in from the frame's right edge and half the title bar down."""
+        geometry = self.window_geometry(window)
+        extents = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], env=self.env,
+                                 capture_output=True, text=True).stdout
+        if geometry is None or "=" not in extents:
+            return None
+        _, right, top, _ = (int(v) for v in extents.split("=", 1)[1].split(","))
+        x, y, w, _ = geometry
+        return (x + w + right - 10, y - top + top // 2)
 
     def focused_window(self):
         result = subprocess.run(["xdotool", "getwindowfocus"], env=self.env, capture_output=True, text=True)

@@ -6,7 +6,9 @@ import queue
 import subprocess
 import threading
 
-STDERR_FAULTS = ("JUCE Assertion", "assert", "Segmentation", "AddressSanitizer")
+# What a crash, a failed check or an X error (Xlib's and GDK's default handlers) writes to stderr.
+STDERR_FAULTS = ("JUCE Assertion", "assert", "Segmentation", "AddressSanitizer", "BadWindow",
+                 "X Error of failed request", "X Window System error")
 
 
 def zombie_children(pid):
@@ -51,7 +53,11 @@ def read_text(path):
 
 
 class HostProcess:
-    def __init__(self, command, env, stderr_path):
+    # The title of kol-host's plug-in window.
+    window_title = "^kol-host: "
+
+    def __init__(self, command, env, stderr_path, desktop):
+        self.desktop = desktop
         self.stderr_path = stderr_path
         self.stderr_file = open(stderr_path, "w")
         self.process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -87,9 +93,22 @@ class HostProcess:
         return self.answer(timeout)
 
     def where(self):
-        """The editor's bounds on the screen: x, y, width, height."""
-        self.editor = self._bounds(self.ask("where"))
+        """The editor's bounds on the screen: x, y, width, height; None while its window is closed.
+        They are those of the editor's X window where there is one: the framework in the host can
+        keep the position it asked for when the window manager placed the window elsewhere without
+        a move. Wine has no X window of its own for the editor: there the host's answer counts."""
+        answer = self.ask("where")
+        if answer == "closed":
+            return None
+        window = self.desktop.find_window(self.window_title)
+        self.editor = (window and self.desktop.editor_bounds(window)) or self._bounds(answer)
         return self.editor
+
+    def open_window(self):
+        """Opens the plug-in window again after the user closed it."""
+        answer = self.ask("open")
+        if answer is None or not answer.startswith("editor "):
+            raise RuntimeError("kol-host did not open its window: %r" % answer)
 
     def alive(self):
         return self.process.poll() is None

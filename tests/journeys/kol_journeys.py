@@ -12,6 +12,7 @@ Wine on the same desktop; the plug-in's child window then takes the keyboard foc
 DAW, and its presets lie in the Wine user's roaming folder."""
 
 import argparse
+import collections
 import glob
 import os
 import sys
@@ -21,7 +22,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import Desktop, changed_pixels, have_tools, wait_until  # noqa: E402
+from desktop import Desktop, changed_pixels, editor_shows_size, have_tools, wait_until  # noqa: E402
 from host import HostProcess, stderr_fault  # noqa: E402
 from wine import WineSession, windows_path  # noqa: E402
 
@@ -46,6 +47,32 @@ DIALOG_AREA = (40, 120, 472, 420)
 INFO_PANEL = (8, 72, 248, 360)
 EXTRA_PANEL = (256, 72, 390, 416)  # left of the output meter, which moves with the audio
 DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
+SIZES = (75, 150, 200, 100)        # the interface sizes, in the order the journeys pick them
+
+# What a journey may leave open over the editor: a probe (a region of plain background art, in
+# editor coordinates at 100 %), a test of the probe's grey levels (mean, darkest, brightest) that
+# holds at every size only while it is open, and the ways to close it, tried in turn: keys, or a
+# click on a point of the editor.
+Overlay = collections.namedtuple("Overlay", "name probe test ways")
+LOGO = (16, 16, 100, 56)
+# A dialog's backdrop dims the white logo. A text field keeps Escape: Tab moves on from it first. A
+# click gives the keys back to the editor where the host's focus went elsewhere.
+DIALOG = Overlay("a dialog", LOGO, lambda mean, low, high: high < 180,
+                 ("Escape", "Tab Escape", BACKGROUND, "Escape", "Tab Escape"))
+BROWSER = Overlay("the preset browser", (150, 60, 270, 70), lambda mean, low, high: mean > 50, ("Escape", BACKGROUND))
+SLOT_MENU = Overlay("a slot menu", (330, 60, 440, 70), lambda mean, low, high: mean > 50, ("Escape", BACKGROUND))
+SIZE_MENU = Overlay("the size menu", (400, 490, 420, 510), lambda mean, low, high: mean > 40, ("Escape", BACKGROUND))
+INFO = Overlay("the info panel", (16, 300, 40, 350), lambda mean, low, high: high < 30, (BACKGROUND,))
+EXTRA_OPEN = Overlay("the extra panel", (300, 380, 380, 410), lambda mean, low, high: high > 150, (EXTRA,))
+LEFTOVERS = (DIALOG, BROWSER, SLOT_MENU, SIZE_MENU, INFO, EXTRA_OPEN)  # the browser covers the slot menu's probe
+
+
+def grey_levels(image):
+    """The mean, darkest and brightest grey level of an image."""
+    grey = image.convert("L")
+    histogram = grey.histogram()
+    levels = [level for level, count in enumerate(histogram) if count]
+    return sum(level * count for level, count in enumerate(histogram)) / max(1, sum(histogram)), levels[0], levels[-1]
 
 
 def browser_row(index):
@@ -65,16 +92,19 @@ class Journeys:
         self.links = links
         self.settings_root = settings_root  # the folder the host's preset files are under
         self.elsewhere = elsewhere  # a screen point outside the editor's window
+        self.stderr_checked = 0  # how much of the host's stderr has been checked
+        self.placement = (None, None)  # the editor's bounds and its window's, as last seen
 
-    # Points and regions relative to the editor.
+    # Points and regions relative to the editor, scaled by its height: a host may hold the window
+    # wider than the editor's size (see editor_shows_size).
     def at(self, point):
-        x, y, w, _ = self.host.editor
-        scale = w / 512.0
+        x, y, _, h = self.host.editor
+        scale = h / 528.0
         return (x + point[0] * scale, y + point[1] * scale)
 
     def region(self, box):
-        x, y, w, _ = self.host.editor
-        scale = w / 512.0
+        x, y, _, h = self.host.editor
+        scale = h / 528.0
         return tuple(int(v) for v in (x + box[0] * scale, y + box[1] * scale, x + box[2] * scale, y + box[3] * scale))
 
     def click(self, point, button=1):
@@ -112,15 +142,30 @@ class Journeys:
             return n > 40 if changed else n < 6
         self.expect(wait_until(done, timeout), what)
 
-    def check_host(self):
-        self.expect(self.host.alive(), "the host died (exit status %s)" % self.host.process.poll())
+    def check_host(self, what="the host"):
+        self.expect(self.host.alive(), "%s: the host died (exit status %s)" % (what, self.host.process.poll()))
         zombies = self.host.zombie_children()
-        self.expect(not zombies, "zombie children in the host: %s" % zombies)
+        self.expect(not zombies, "%s: zombie children in the host: %s" % (what, zombies))
+        # Each fault on stderr is reported once, by the first check that sees it.
+        text = self.host.stderr()
+        new, self.stderr_checked = text[self.stderr_checked:], len(text)
+        marker = stderr_fault(new)
+        self.expect(not marker, "%s: the host wrote %r to stderr:\n%s" % (what, marker, new.strip()))
 
-    def shot(self, name):
+    def shot_box(self):
         x, y, w, h = self.host.editor
-        self.desktop.grab((max(0, x - 20), max(0, y - 40), x + w + 20, y + h + 20)).save(
-            os.path.join(self.screenshots, "journey-%s.png" % name))
+        return (max(0, x - 20), max(0, y - 40), x + w + 20, y + h + 20)
+
+    def crop(self, shot, box):
+        """A region of the editor (as for look) out of an image of shot_box."""
+        left, top = self.shot_box()[:2]
+        x0, y0, x1, y1 = self.region(box)
+        return shot.crop((x0 - left, y0 - top, x1 - left, y1 - top))
+
+    def shot(self, name, image=None):
+        if image is None:
+            image = self.desktop.grab(self.shot_box())
+        image.save(os.path.join(self.screenshots, "journey-%s.png" % name))
 
     def rest_pointer(self):
         self.desktop.move(*self.at(BACKGROUND))
@@ -145,11 +190,27 @@ class Journeys:
         self.expect(changed_pixels(self.look(box), closed) > 40, what)
 
     def open_dialog_from_browser_row(self, row, what):
+        """Clicks a row of the open browser that opens a dialog; returns a shot of the dialog as soon
+        as it is seen."""
         self.rest_pointer()
         without_dialog = self.still(DIALOG_AREA)
         self.click(browser_row(row))
-        self.wait_for(DIALOG_AREA, without_dialog, True, what + ": no dialog opened")
-        self.still(DIALOG_AREA)
+        return self.wait_for_dialog(without_dialog, what + ": no dialog opened")
+
+    def wait_for_dialog(self, before, what, timeout=10.0):
+        """Waits until a dialog is seen: the dialog area clearly differs from before and the backdrop
+        of dialogs dims the editor fully (its opening fade has ended). Returns a shot of it. Nothing
+        waits after: the caller types at once, as a quick user does."""
+        seen = []
+
+        def shown():
+            image = self.desktop.grab(self.shot_box())
+            if grey_levels(self.crop(image, LOGO))[2] <= 115 \
+                    and changed_pixels(self.crop(image, DIALOG_AREA), before) > 40:
+                seen.append(image)
+            return bool(seen)
+        self.expect(wait_until(shown, timeout, 0.01), what)
+        return seen[0]
 
     def save_row(self):
         """The "Save Preset" row with the Factory folder collapsed: under the Factory header, the
@@ -238,19 +299,20 @@ class Journeys:
         # Overwrite: another drive setting, saved under the same name, confirmed.
         self.desktop.drag(self.at(DRIVE_KNOB), self.at((DRIVE_KNOB[0], DRIVE_KNOB[1] + 50)))
         self.open_browser("overwrite")
-        self.open_dialog_from_browser_row(self.save_row(), "overwrite")
+        save_dialog = self.open_dialog_from_browser_row(self.save_row(), "overwrite")
         self.desktop.key("Return")
-        self.still(DIALOG_AREA)
-        self.shot("overwrite-prompt")
+        prompt = self.wait_for_dialog(self.crop(save_dialog, DIALOG_AREA),
+                                      "Return in the save dialog asked nothing about overwriting \"%s\"" % name)
         self.desktop.key("Return")
+        self.shot("overwrite-prompt", prompt)
         self.expect(wait_until(lambda: target() and open(target()[0], "rb").read() != first, 10),
                     "confirming the overwrite did not rewrite \"%s\"" % name)
 
         # Delete, confirmed.
         self.open_browser("delete")
-        self.open_dialog_from_browser_row(self.save_row() + 1, "delete")
-        self.shot("delete-prompt")
+        prompt = self.open_dialog_from_browser_row(self.save_row() + 1, "delete")
         self.desktop.key("Return")
+        self.shot("delete-prompt", prompt)
         self.expect(wait_until(lambda: not target(), 10), "confirming the deletion left \"%s\"" % name)
         self.rest_pointer()
         self.wait_for(BAR, saved_bar, True, "the bar still shows the deleted preset")
@@ -362,17 +424,11 @@ class Journeys:
         self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
 
     def interface_sizes(self):
-        for percent in (75, 150, 200, 100):
-            self.rest_pointer()
-            without_menu = self.look((400, 300, 512, 528))
-            self.click(RESIZE)
-            self.wait_for((400, 300, 512, 528), without_menu, True, "the size menu did not open")
+        for percent in SIZES:
+            self.open_size_menu("%d %%" % percent)
             self.still((400, 300, 512, 528))
             self.shot("size-menu-%d" % percent)
-            self.click(self.size_menu_row(percent))
-            expected = (512 * percent // 100, 528 * percent // 100)
-            self.expect(wait_until(lambda: self.host.where()[2:] == expected, 10),
-                        "the editor is %s, not %s at %d %%" % (self.host.editor[2:], expected, percent))
+            self.pick_size(percent)
             self.rest_pointer()
             # Longer than the size menu's fade, which a busy machine can hold up for a moment.
             self.still((0, 0, 512, 528), quiet=0.5)
@@ -380,6 +436,118 @@ class Journeys:
 
     def size_menu_row(self, percent):
         return (431, 404 + 32 * (75, 100, 150, 200).index(percent))
+
+    def is_open(self, overlay):
+        return overlay.test(*grey_levels(self.look(overlay.probe)))
+
+    def open_size_menu(self, what):
+        """Clicks the size button until the menu opens: while a size just picked is being
+        confirmed, the button opens nothing."""
+        def opened():
+            if self.is_open(SIZE_MENU):
+                return True
+            self.rest_pointer()
+            self.click(RESIZE)
+            return wait_until(lambda: self.is_open(SIZE_MENU), 1.5)
+        self.expect(wait_until(opened, 10, 0), what + ": the size menu did not open")
+
+    def pick_size(self, percent):
+        """Picks a size from the open size menu; returns once the host shows the editor at that size."""
+        self.click(self.size_menu_row(percent))
+        self.expect(wait_until(lambda: not self.host.alive() or editor_shows_size(self.host.where(), percent), 10)
+                    and self.host.alive(),
+                    "the editor is %s, not at %d %%" % (self.host.editor[2:], percent))
+
+    # The host's plug-in window, closed and opened as a user does.
+    def close_window(self, what):
+        """Closes the host's plug-in window with the close button on its title bar."""
+        def close_button():
+            window = self.desktop.find_window(self.host.window_title)
+            return window and self.desktop.close_button(window)
+        button = wait_until(close_button, 10)
+        self.expect(button, what + ": no plug-in window to close")
+        self.desktop.click(*button)
+        self.expect(wait_until(lambda: not self.host.alive() or not self.desktop.find_window(self.host.window_title), 10),
+                    what + ": the close button on the title bar did not close the plug-in window")
+        self.check_host(what + ", closing the plug-in window")
+
+    def open_window(self, what):
+        """Opens the host's plug-in window again; returns once the editor shows in it."""
+        self.host.open_window()
+        self.expect(wait_until(lambda: not self.host.alive() or self.editor_placed(), 30),
+                    what + ": the plug-in window did not open again (editor %s, windows %s)" % self.placement)
+        self.check_host(what + ", opening the plug-in window")
+        self.expect(wait_until(lambda: grey_levels(self.look(LOGO))[2] > 200, 20),
+                    what + ": the plug-in window opened without the editor")
+
+    def editor_placed(self):
+        """Whether the host shows its plug-in window with the editor's bounds inside it."""
+        bounds = self.host.where()
+        window = self.desktop.find_window(self.host.window_title)
+        geometry = window and self.desktop.window_geometry(window)
+        self.placement = (bounds, geometry)
+        if not bounds or not geometry:
+            return False
+        x, y, w, h = bounds
+        left, top, width, height = geometry
+        return left <= x and top <= y and x + w <= left + width and y + h <= top + height
+
+    def close_after_size_pick(self):
+        """Picks each size in turn from the size menu and closes the plug-in window right after;
+        in every other four rounds the size menu is opened and closed once more before the window.
+        The window is opened again each time."""
+        for round_number in range(20):
+            percent = SIZES[round_number % len(SIZES)]
+            what = "round %d (%d %%)" % (round_number, percent)
+            self.open_size_menu(what)
+            self.pick_size(percent)
+            if round_number // len(SIZES) % 2:
+                self.open_size_menu(what + ", again")
+                self.desktop.key("Escape")
+                self.expect(wait_until(lambda: not self.is_open(SIZE_MENU), 10), what + ": Escape did not close the size menu")
+            self.close_window(what)
+            self.open_window(what)
+        self.rest_pointer()
+        self.still((0, 0, 512, 528))
+        self.shot("reopened-after-size-picks")
+
+    def plain_closes(self):
+        """Closes the plug-in window after it was open and untouched for a moment, and opens it again."""
+        for round_number in range(20):
+            untouched = (0.5, 1.0, 2.0, 3.0)[round_number % 4]
+            what = "round %d (%.1f s)" % (round_number, untouched)
+            self.rest_pointer()
+            time.sleep(untouched)  # the user looks at it a moment
+            self.close_window(what)
+            self.open_window(what)
+        self.shot("reopened-after-plain-closes")
+
+    def close_leftovers(self, name):
+        """Closes whatever the previous journey left open (and the plug-in window it left closed
+        is opened again), and says so; returns what it closed."""
+        done = []
+        if self.host.where() is None:
+            self.open_window("journey %s, opening the plug-in window left closed" % name)
+            done.append("opened the plug-in window that the previous journey left closed")
+        self.rest_pointer()
+        self.still(LOGO)  # the logo is the info panel's button: no hover tint left on it
+        for overlay in LEFTOVERS:
+            if not self.is_open(overlay):
+                continue
+            for way in overlay.ways:
+                if isinstance(way, str):
+                    self.desktop.key(*way.split())
+                else:
+                    self.click(way)
+                    self.rest_pointer()
+                if wait_until(lambda: not self.is_open(overlay), 5):
+                    break
+            self.expect(not self.is_open(overlay),
+                        "journey %s: could not close %s left open by the previous journey" % (name, overlay.name))
+            done.append("closed %s left open by the previous journey" % overlay.name)
+        for what in done:
+            print("journey %s: %s" % (name, what), flush=True)
+        return done
 
     def reopen_editor(self):
         answer = self.host.ask("reopen 50", timeout=300)
@@ -391,32 +559,41 @@ class Journeys:
         self.shot("reopened")
 
     def run(self, names):
-        """Runs the named journeys one after the other; returns the names of those that failed."""
+        """Runs the named journeys one after the other, each from the editor with nothing open;
+        returns the names of those that failed."""
         failures = []
+        if not wait_until(self.editor_placed, 30, 0.2):
+            raise RuntimeError("the editor is not inside the host's plug-in window")
         self.still((0, 0, 512, 528), 10)
         self.click(BACKGROUND)
+        previous, previous_passed = None, False
         for name in names:
             started = time.monotonic()
             try:
+                if self.close_leftovers(name) and previous_passed:
+                    # A journey that passed must leave the editor as it found it.
+                    failures.append(previous + " (left something open)")
+                    print("FAIL %s: it passed, but left something open" % previous, flush=True)
+                previous, previous_passed = name, False
                 getattr(self, name)()
-                self.check_host()
+                self.check_host(name)
                 print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+                previous_passed = True
             except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
                 failures.append(name)
+                previous, previous_passed = name, False
                 print("FAIL %s: %s" % (name, failure), flush=True)
                 if not isinstance(failure, JourneyFailed):
                     traceback.print_exc()
                 self.shot(name + "-failed")
                 if not self.host.alive():
                     break
-                # Leave whatever the journey left open.
-                self.desktop.key("Escape")
-                time.sleep(0.3)
         return failures
 
 
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
-            "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor"]
+            "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor",
+            "close_after_size_pick", "plain_closes"]
 
 
 def private_home(work):
@@ -475,9 +652,9 @@ def main():
             else:
                 command = [args.host] + (["--plugin", args.plugin] if args.plugin else [])
                 env, settings_root = desktop.env, os.environ["XDG_CONFIG_HOME"]
-            host = HostProcess(command, env, os.path.join(args.screenshots, "kol-host-stderr.txt"))
+            host = HostProcess(command, env, os.path.join(args.screenshots, "kol-host-stderr.txt"), desktop)
             # The bounds answered at start can predate the window's first layout on a busy machine.
-            if not wait_until(lambda: host.where()[2:] == (512, 528), 30, 0.2):
+            if not wait_until(lambda: editor_shows_size(host.where(), 100), 30, 0.2):
                 raise RuntimeError("the editor is %s, not 512 x 528" % (host.editor,))
             journeys = Journeys(desktop, host, args.screenshots, links, settings_root)
             failures += journeys.run(args.journeys.split(","))

@@ -1,20 +1,48 @@
 #include "FocusKeeper.h"
 
-#include <juce_core/juce_core.h>
+// The framework's X connection, to tell the host's own X errors from the plug-in's.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
+#include <atomic>
 
 namespace kol::host
 {
+namespace
+{
+std::atomic<Display*> watcherDisplay { nullptr };
+std::atomic<Display*> hostDisplay { nullptr };
+XErrorHandler handlerBefore = nullptr;
+
+// The process's X error handler, as a GTK host has one: an X error on the plug-in's connection
+// that the plug-in did not trap goes to the handler installed before (Xlib's own prints it and
+// ends the process). Errors on the host's own connections are ignored, as the framework does in
+// an application: the watcher's, about windows that vanish between two queries, and the
+// framework's, which can query a window that the window manager has just destroyed.
+int endOnThePluginsErrors (Display* display, XErrorEvent* event)
+{
+    if (display == watcherDisplay.load() || display == hostDisplay.load())
+        return 0;
+
+    return handlerBefore != nullptr ? handlerBefore (display, event) : 0;
+}
+
+void installErrorHandlerOnce()
+{
+    static const bool installed = [] { handlerBefore = XSetErrorHandler (endOnThePluginsErrors); return true; }();
+    juce::ignoreUnused (installed);
+}
+} // namespace
+
 // Watches the focus on a connection of its own, so the framework's display lock plays no part.
 struct FocusKeeper::Watcher : private juce::Thread
 {
     explicit Watcher (::Window window) : juce::Thread ("kol-host focus"), topLevel (window)
     {
-        // Errors about windows that vanish between two queries are expected here; the default
-        // handler would end the process.
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        hostDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+        installErrorHandlerOnce();
         display = XOpenDisplay (nullptr);
+        watcherDisplay = display;
 
         if (display != nullptr)
             startThread();
@@ -26,6 +54,8 @@ struct FocusKeeper::Watcher : private juce::Thread
 
         if (display != nullptr)
             XCloseDisplay (display);
+
+        watcherDisplay = nullptr;
     }
 
     bool isInsideTopLevel (::Window window)

@@ -53,8 +53,12 @@ juce::Rectangle<int> HostWindow::editorScreenBounds() const
     return editor != nullptr ? editor->getScreenBounds() : juce::Rectangle<int>();
 }
 
+// The window disappears at once, with the editor still in it, as a DAW's plug-in window does; the
+// host deletes the editor and the window afterwards.
 void HostWindow::closeButtonPressed()
 {
+    setVisible (false);
+
     if (closeRequested)
         closeRequested();
 }

@@ -9,8 +9,8 @@
 
 namespace kol::host
 {
-// The plug-in's editor in a decorated top-level window that follows the editor's size. Closing
-// the window (its close button) asks the host to quit.
+// The plug-in's editor in a decorated top-level window of its own that follows the editor's size,
+// as a DAW's plug-in window. Its close button (the window manager's) asks the host to close it.
 class HostWindow : public juce::DocumentWindow
 {
 public:

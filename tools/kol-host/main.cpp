@@ -1,20 +1,22 @@
 // kol-host: a desktop host for driving the plug-in as a user would. It loads a .vst3 through the
-// framework's VST3 hosting, shows its editor in a top-level window, keeps the keyboard focus on
-// that window as Linux DAWs do (on Windows, the plug-in's child window takes it as it would in a
-// Windows DAW), and processes audio on its own thread while the plug-in is loaded.
+// framework's VST3 hosting, shows its editor in a plug-in window of its own, keeps the keyboard
+// focus on that window as Linux DAWs do (on Windows, the plug-in's child window takes it as it
+// would in a Windows DAW), and processes audio on its own thread while the plug-in is loaded. The
+// window's close button (the window manager's) closes the window and deletes the editor, as a DAW
+// does; the host runs on without it until told to open it again or to quit.
 //
 // Options: --plugin BUNDLE, --block N, --closed (start with the editor closed), --no-plugin (load
 // nothing: the host alone, as a baseline for measuring what a plug-in adds).
 //
 // Commands, one per line on standard input, each answered by one line on standard output:
-//   where           "editor X Y W H", the editor's bounds on the screen (all 0 without an editor)
+//   where           "editor X Y W H", the editor's bounds on the screen, or "closed"
+//   open            opens the plug-in window, or shows it again after hide; "editor X Y W H"
 //   reopen N        closes and reopens the editor N times with audio running; "reopened N"
-//   open            opens the editor's window, or shows it again after hide; "open"
 //   hide            hides the window and keeps the editor, as some DAWs do when it is closed; "hidden"
 //   close           deletes the editor and its window, as other DAWs do; "closed"
 //   plugin-threads  "plugin-threads TID...", the threads that appeared while the plug-in loaded
 //                   (Linux; none elsewhere)
-//   quit            (or the end of the input, or the window's close button) closes everything
+//   quit            (or the end of the input) closes everything
 // The exit status is 0 after a clean quit with finite audio throughout, else 1.
 
 #include "AudioThread.h"
@@ -157,21 +159,34 @@ int main (int argc, char* argv[])
     std::atomic<bool> quitting { false };
     std::unique_ptr<kol::host::HostWindow> window;
 
+    // A window closed from its close button goes once the close event has been handled.
     auto openWindow = [&]
     {
-        if (window == nullptr)
-            window = std::make_unique<kol::host::HostWindow> (*plugin, [&quitting] { quitting = true; });
-        else
+        if (window != nullptr)
+        {
             window->setVisible (true);
-    };
+            return;
+        }
 
-    auto editorBounds = [&] { return window != nullptr ? window->editorScreenBounds() : juce::Rectangle<int>(); };
+        window = std::make_unique<kol::host::HostWindow> (*plugin, [&window]
+        {
+            juce::MessageManager::callAsync ([&window, closing = window.get()]
+            {
+                if (window.get() == closing)
+                    window.reset();
+            });
+        });
+    };
+    auto whereEditorIs = [&]
+    {
+        return window != nullptr ? describeBounds (window->editorScreenBounds()) : juce::String ("closed");
+    };
 
     if (plugin != nullptr && ! options.startClosed)
         openWindow();
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    answer ("ready " + describeBounds (editorBounds()));
+    answer ("ready " + whereEditorIs());
 
     auto handleCommand = [&] (const juce::String& command)
     {
@@ -179,7 +194,7 @@ int main (int argc, char* argv[])
 
         if (command == "where")
         {
-            answer (describeBounds (editorBounds()));
+            answer (whereEditorIs());
         }
         else if (command == "plugin-threads")
         {
@@ -196,7 +211,7 @@ int main (int argc, char* argv[])
         else if (command == "open")
         {
             openWindow();
-            answer ("open");
+            answer (whereEditorIs());
         }
         else if (command == "hide")
         {
@@ -213,15 +228,17 @@ int main (int argc, char* argv[])
         else if (command.startsWith ("reopen "))
         {
             const auto times = command.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+            auto done = 0;
             openWindow();
 
-            for (int i = 0; i < times; ++i)
+            // The window's close button may close it meanwhile.
+            for (; done < times && window != nullptr; ++done)
             {
                 window->reopenEditor();
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
             }
 
-            answer ("reopened " + juce::String (times));
+            answer ("reopened " + juce::String (done));
         }
         else if (command.isNotEmpty())
         {

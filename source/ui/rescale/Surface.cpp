@@ -82,10 +82,27 @@ Surface::MenuBox* Surface::getMenuBox() const noexcept
 }
 
 //==============================================================================
-// Whatever the scaled content leaves free of a larger window continues the editor's background.
+// Whatever the scaled content leaves free of a larger window shows the content's background colour;
+// room to its right continues the content's own painting at its right edge (bands and lines drawn
+// across the content reach the window's edge), without the controls on it.
 void Surface::paint (juce::Graphics& g)
 {
     g.fillAll (content->findColour (juce::ResizableWindow::backgroundColourId));
+
+    const auto shownRight = (float) contentWidth * contentScale;
+    const auto beyondRight = getLocalBounds().toFloat().withLeft (shownRight)
+                                 .withBottom (juce::jmin ((float) getHeight(), (float) contentHeight * contentScale));
+
+    if (beyondRight.getWidth() < 0.5f || beyondRight.getHeight() <= 0.0f || ! g.clipRegionIntersects (beyondRight.getSmallestIntegerContainer()))
+        return;
+
+    // The content's last column, stretched over the room.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (beyondRight.getSmallestIntegerContainer());
+    g.addTransform (juce::AffineTransform::translation ((float) (1 - contentWidth), 0.0f)
+                        .scaled (beyondRight.getWidth(), contentScale)
+                        .translated (shownRight, 0.0f));
+    content->paint (g);
 }
 
 void Surface::resized()

@@ -13,7 +13,8 @@ namespace murRescale
 // Shows a fixed-size editor (the content) scaled to the surface's size, with the interface-size
 // button in the content's bottom-right corner and a fading menu of the sizes that fit the screen.
 // Room that a host adds beyond the scaled content shows the content's background colour
-// (juce::ResizableWindow::backgroundColourId).
+// (juce::ResizableWindow::backgroundColourId); to the content's right it continues the content's
+// own painting at its right edge, so that bands and lines across the content reach the window's edge.
 // A size is asked of the host through the resize request and taken as shown only after the host
 // has had the window at that size on two timer ticks in a row; a chosen size is then stored in the
 // settings file "Rescale-<product>.settings" (key "percent"). The timer runs only while the surface
