@@ -359,8 +359,10 @@ TEST (HostStateCalls, RestoringAStateCallsTheHostBackOnlyAfterTheCallAndShowsThe
             EXPECT_TRUE (call.insideStateCall.empty()) << call.what << " was called from inside the host's " << call.insideStateCall;
 
             if (call.what == "restartComponent" && (call.flags & Vst::kParamValuesChanged) != 0)
+            {
                 for (size_t i = 0; i < settings.size(); ++i)
                     EXPECT_NEAR (call.values[i], settings[i].saved, 1.0e-6) << settings[i].identifier << " when the host read it";
+            }
         }
 
         // No call reads the controller while it goes.
