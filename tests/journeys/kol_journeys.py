@@ -94,6 +94,7 @@ class Journeys:
         self.elsewhere = elsewhere  # a screen point outside the editor's window
         self.stderr_checked = 0  # how much of the host's stderr has been checked
         self.placement = (None, None)  # the editor's bounds and its window's, as last seen
+        self.factory_collapsed = False  # the browser's Factory folder, which it remembers
 
     # Points and regions relative to the editor, scaled by its height: a host may hold the window
     # wider than the editor's size (see editor_shows_size).
@@ -225,8 +226,16 @@ class Journeys:
         self.click(browser_row(0))
         self.rest_pointer()
         self.wait_for(BROWSER_AREA, before, True, "the Factory folder did not %s" % what)
+        self.factory_collapsed = not self.factory_collapsed
         self.still(BROWSER_AREA)
         return closed
+
+    def expand_factory(self, what):
+        """Expands the Factory folder, which the browser remembers, and closes the browser."""
+        closed = self.toggle_factory(what)
+        self.desktop.key("Escape")
+        self.rest_pointer()
+        self.wait_for(BROWSER_AREA, closed, False, "Escape did not close the browser")
 
     # The journeys.
     def browser_open_and_close(self):
@@ -320,10 +329,7 @@ class Journeys:
         self.shot("deleted")
 
         # The browser remembers the folder: expanded again for the journeys after this one.
-        closed = self.toggle_factory("expand")
-        self.desktop.key("Escape")
-        self.rest_pointer()
-        self.wait_for(BROWSER_AREA, closed, False, "Escape did not close the browser")
+        self.expand_factory("expand")
 
     def compare_slots(self):
         self.rest_pointer()
@@ -467,7 +473,8 @@ class Journeys:
         button = wait_until(close_button, 10)
         self.expect(button, what + ": no plug-in window to close")
         self.desktop.click(*button)
-        self.expect(wait_until(lambda: not self.host.alive() or not self.desktop.find_window(self.host.window_title), 10),
+        self.expect(wait_until(lambda: not self.host.alive()
+                               or (not self.desktop.find_window(self.host.window_title) and self.host.where() is None), 10),
                     what + ": the close button on the title bar did not close the plug-in window")
         self.check_host(what + ", closing the plug-in window")
 
@@ -523,8 +530,8 @@ class Journeys:
         self.shot("reopened-after-plain-closes")
 
     def close_leftovers(self, name):
-        """Closes whatever the previous journey left open (and the plug-in window it left closed
-        is opened again), and says so; returns what it closed."""
+        """Closes whatever the previous journey left open, opens the plug-in window it left closed
+        and expands the browser's Factory folder it left collapsed, and says so; returns what it did."""
         done = []
         if self.host.where() is None:
             self.open_window("journey %s, opening the plug-in window left closed" % name)
@@ -545,6 +552,9 @@ class Journeys:
             self.expect(not self.is_open(overlay),
                         "journey %s: could not close %s left open by the previous journey" % (name, overlay.name))
             done.append("closed %s left open by the previous journey" % overlay.name)
+        if self.factory_collapsed:
+            self.expand_factory("journey %s, expanding the Factory folder" % name)
+            done.append("expanded the browser's Factory folder that the previous journey left collapsed")
         for what in done:
             print("journey %s: %s" % (name, what), flush=True)
         return done
@@ -582,12 +592,15 @@ class Journeys:
             except Exception as failure:  # noqa: BLE001 - every journey runs; each failure is reported
                 failures.append(name)
                 previous, previous_passed = name, False
+                # A host that met an X error is on its way out: the journeys after this one need not start.
+                wait_until(lambda: not self.host.alive() or not stderr_fault(self.host.stderr()), 5)
+                if not self.host.alive():
+                    print("FAIL %s: the host died (exit status %s): %s" % (name, self.host.process.poll(), failure), flush=True)
+                    break
                 print("FAIL %s: %s" % (name, failure), flush=True)
                 if not isinstance(failure, JourneyFailed):
                     traceback.print_exc()
                 self.shot(name + "-failed")
-                if not self.host.alive():
-                    break
         return failures
 
 

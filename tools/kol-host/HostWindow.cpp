@@ -2,7 +2,7 @@
 
 namespace kol::host
 {
-HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void()> onCloseButton)
+HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void (HostWindow&)> onCloseButton)
     : juce::DocumentWindow ("kol-host: " + pluginToShow.getName(), juce::Colours::darkgrey, juce::DocumentWindow::closeButton, false),
       plugin (pluginToShow),
       closeRequested (std::move (onCloseButton))
@@ -60,6 +60,6 @@ void HostWindow::closeButtonPressed()
     setVisible (false);
 
     if (closeRequested)
-        closeRequested();
+        closeRequested (*this);
 }
 } // namespace kol::host

@@ -10,11 +10,12 @@
 namespace kol::host
 {
 // The plug-in's editor in a decorated top-level window of its own that follows the editor's size,
-// as a DAW's plug-in window. Its close button (the window manager's) asks the host to close it.
+// as a DAW's plug-in window. Its close button (the window manager's) hides it and asks the host to
+// delete it.
 class HostWindow : public juce::DocumentWindow
 {
 public:
-    HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void()> onCloseButton);
+    HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<void (HostWindow&)> onCloseButton);
     ~HostWindow() override;
 
     // Deletes the editor and makes a new one, as a DAW does when the user closes and reopens it.
@@ -32,6 +33,6 @@ private:
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<FocusKeeper> focusKeeper;
-    std::function<void()> closeRequested;
+    std::function<void (HostWindow&)> closeRequested;
 };
 } // namespace kol::host

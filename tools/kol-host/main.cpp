@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace
@@ -159,7 +160,7 @@ int main (int argc, char* argv[])
     std::atomic<bool> quitting { false };
     std::unique_ptr<kol::host::HostWindow> window;
 
-    // A window closed from its close button goes once the close event has been handled.
+    // A window counts as closed from its close event on; it is deleted once that event has been handled.
     auto openWindow = [&]
     {
         if (window != nullptr)
@@ -168,13 +169,13 @@ int main (int argc, char* argv[])
             return;
         }
 
-        window = std::make_unique<kol::host::HostWindow> (*plugin, [&window]
+        window = std::make_unique<kol::host::HostWindow> (*plugin, [&window] (kol::host::HostWindow& closing)
         {
-            juce::MessageManager::callAsync ([&window, closing = window.get()]
-            {
-                if (window.get() == closing)
-                    window.reset();
-            });
+            if (window.get() != &closing)
+                return;
+
+            std::shared_ptr<kol::host::HostWindow> closed (window.release());
+            juce::MessageManager::callAsync ([closed]() mutable { closed.reset(); });
         });
     };
     auto whereEditorIs = [&]
