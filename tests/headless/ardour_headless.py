@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "journeys"))
 
-from ardour import SESSION_NAME, TRACK_NAME, have_ardour, prepare_session  # noqa: E402
+from ardour import SESSION_NAME, TRACK_NAME, _lua_string, have_ardour, prepare_session  # noqa: E402
 from kol_journeys import private_home  # noqa: E402
 from x_connections import have_strace, report, traced, traced_to_the_end, without_display, x_connections  # noqa: E402
 
@@ -102,10 +102,6 @@ show("loaded", %(saved)s)
 close_session()
 print("session closed")
 """
-
-
-def _lua_string(text):
-    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
 
 def _lua_table(values):
