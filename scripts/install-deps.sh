@@ -12,11 +12,12 @@ for option in "$@"; do
         --tests)
             # The glyph-fallback tests draw Hebrew, Cyrillic and Japanese text with system fonts, among
             # them faces whose missing-glyph box is empty (URW's); the host tests click and read the
-            # screen through Xlib and XTEST; the user journeys run kol-host under the openbox window
-            # manager and drive it with xdotool.
+            # screen through Xlib and XTEST; the user journeys run kol-host and Ardour under the
+            # openbox window manager and drive them with xdotool; the headless tests watch with strace
+            # that nothing reaches for an X server without a display.
             packages+=(libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth libx11-dev libxtst-dev
                        python3-pil python3-numpy python3-fonttools fonts-dejavu-core fonts-ipafont-gothic
-                       fonts-urw-base35 openbox xdotool x11-utils) ;;
+                       fonts-urw-base35 openbox xdotool x11-utils ardour strace) ;;
         --windows)
             # The user journeys run under Wine too, with the same window manager and input tools.
             packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

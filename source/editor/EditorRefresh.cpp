@@ -13,6 +13,7 @@ void KolAudioProcessorEditor::timerCallback()
         return;
 
     const auto now = orlenk::ui::nowMs();
+    applyControlUpdates();
     tickAnimations (now);
     syncFromParameters();
 
@@ -41,6 +42,16 @@ void KolAudioProcessorEditor::stepMeters (juce::uint32 now)
 
     inputMeter.tick();
     outputMeter.tick();
+}
+
+// Values the host set on other threads (automation on the audio thread) reach the bound controls.
+void KolAudioProcessorEditor::applyControlUpdates()
+{
+    forEachAttachment ([] (auto& attachment)
+                       {
+                           if (attachment != nullptr)
+                               attachment->applyPendingUpdate();
+                       });
 }
 
 void KolAudioProcessorEditor::tickAnimations (juce::uint32 now)
@@ -190,12 +201,18 @@ void KolAudioProcessorEditor::handleAsyncUpdate()
     repaint();
 }
 
+// Also called when the host shows or hides the window (showingWatcher). Nothing runs while the
+// editor does not show: no tick, no animation, no desktop-wide mouse watch; showing again applies
+// whatever changed meanwhile and paints the whole editor afresh.
 void KolAudioProcessorEditor::visibilityChanged()
 {
     if (editorClosing)
         return;
 
-    if (isShowing())
+    const auto showing = isShowing();
+    setGlobalMouseCloserActive (showing && infoPanel.isVisible());
+
+    if (showing)
     {
         updateChannelModeButton();
         startTimer (timerIntervalMs);
@@ -205,10 +222,13 @@ void KolAudioProcessorEditor::visibilityChanged()
         // A change announced while hidden is applied now.
         if (slotInfoChanged.load())
             handleAsyncUpdate();
+
+        repaint();
     }
     else
     {
         stopTimer();
+        panelAnimator.cancelAllAnimations (true);
     }
 }
 

@@ -34,12 +34,7 @@ void KolAudioProcessorEditor::endHeldDrags()
 
 void KolAudioProcessorEditor::releaseAttachments()
 {
-    for (auto* attachment : { &driveAttachment, &amountAttachment, &frequencyAttachment, &inputAttachment,
-                              &outputAttachment, &hpfAttachment, &mixAttachment, &lpfAttachment })
-        attachment->reset();
-
-    for (auto* attachment : { &bypassAttachment, &channelModeAttachment, &phaseAttachment, &filterPlacementAttachment })
-        attachment->reset();
+    forEachAttachment ([] (auto& attachment) { attachment.reset(); });
 }
 
 void KolAudioProcessorEditor::clearControlCallbacks()

@@ -12,6 +12,7 @@
 #include "ui/controls/InteractiveSlider.h"
 #include "ui/controls/MsDelayForPhaseControl.h"
 #include "ui/controls/OrlenkPanelToggleHitboxButton.h"
+#include "ui/controls/ShowingWatcher.h"
 #include "ui/controls/SimpleVUMeter.h"
 #include "ui/controls/SmallKnobTextOverlay.h"
 #include "ui/controls/TeardownLock.h"
@@ -81,6 +82,7 @@ public:
 
     //==============================================================================
     // Refresh cycle.
+    void applyControlUpdates();
     void tickAnimations (juce::uint32 now);
     void stepMeters (juce::uint32 now);
     void syncFromParameters();
@@ -305,6 +307,18 @@ private:
     std::unique_ptr<ButtonAttachment> bypassAttachment, channelModeAttachment, phaseAttachment, filterPlacementAttachment;
     std::unique_ptr<SliderAttachment> hpfAttachment, mixAttachment, lpfAttachment;
 
+    // Calls the function with each attachment member (a unique_ptr, possibly empty).
+    template <typename Function>
+    void forEachAttachment (Function&& function)
+    {
+        for (auto* attachment : { &driveAttachment, &amountAttachment, &frequencyAttachment, &inputAttachment,
+                                  &outputAttachment, &hpfAttachment, &mixAttachment, &lpfAttachment })
+            function (*attachment);
+
+        for (auto* attachment : { &bypassAttachment, &channelModeAttachment, &phaseAttachment, &filterPlacementAttachment })
+            function (*attachment);
+    }
+
 public:
     // Declared after the attachments; the destructor releases every attachment first.
     orlenk::ui::InteractiveSlider hpfKnob, mixKnob, lpfKnob;
@@ -329,6 +343,10 @@ private:
 
     // The compare-slot menu behind the right-click hooks; declared last, so it goes first.
     std::unique_ptr<kol::editor::EditorSlotMenu> slotMenu;
+
+    // Follows the window's showing state when the host hides or shows it, which reaches only the
+    // window's top component; the refresh cycle stops while nothing shows.
+    orlenk::ui::ShowingWatcher showingWatcher { *this, [this] (bool) { visibilityChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolAudioProcessorEditor)
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadKol (int channels = 2)
@@ -120,4 +122,19 @@ TEST (PluginLoad, ProcessesAudioInPlaceWithFiniteOutput)
             ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
 
     EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.01f);
+}
+
+// A host without a display cannot show an editor, and the plug-in offers none there (the framework
+// has no X connection then). tests/headless/no_display.py runs this without DISPLAY.
+TEST (PluginLoad, OffersItsEditorExactlyWhenThereIsADisplay)
+{
+    auto plugin = loadKol();
+    ASSERT_NE (plugin, nullptr);
+
+   #if JUCE_LINUX
+    const auto* display = std::getenv ("DISPLAY");
+    EXPECT_EQ (plugin->hasEditor(), display != nullptr && *display != 0);
+   #else
+    EXPECT_TRUE (plugin->hasEditor());
+   #endif
 }

@@ -16,15 +16,18 @@ from host import end_process, read_text, zombie_children
 SESSION_NAME = "Journey"
 TRACK_NAME = "Audio 1"
 
-# Run by ardour-lua: a session on the dummy backend with one audio track holding KOL.
+# Run by ardour-lua: a session on the dummy backend with one audio track, holding KOL unless
+# %(insert)s is false.
 MAKE_SESSION = """
 assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy backend")
 assert(create_session(%(folder)s, %(name)s, 48000), "no session")
 local track = Session:new_audio_track(1, 2, nil, 1, "Audio", ARDOUR.PresentationInfo.max_order,
                                       ARDOUR.TrackMode.Normal, true):front()
-local plugin = ARDOUR.LuaAPI.new_plugin(Session, "KOL", ARDOUR.PluginType.VST3, "")
-assert(not plugin:isnil(), "KOL is not among Ardour's VST3 plug-ins")
-assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "KOL was not added")
+if %(insert)s then
+  local plugin = ARDOUR.LuaAPI.new_plugin(Session, "KOL", ARDOUR.PluginType.VST3, "")
+  assert(not plugin:isnil(), "KOL is not among Ardour's VST3 plug-ins")
+  assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "KOL was not added")
+end
 Session:save_state("", false, false, false, false, false)
 close_session()
 print("session ready")
@@ -67,8 +70,15 @@ def _lua_string(text):
 
 def prepare_session(work, plugin, log):
     """Installs the plug-in into ~/.vst3, indexes it with Ardour's scanner, writes Ardour's
-    configuration (no first-run wizard, the dummy backend) and makes the session; returns the
-    session file. HOME and XDG_CONFIG_HOME must point into the work folder already."""
+    configuration (no first-run wizard, the dummy backend) and makes the session, saved with KOL's
+    window open; returns the session file. HOME and XDG_CONFIG_HOME must point into the work folder
+    already."""
+    install_plugin(work, plugin, log)
+    return make_session(work, log, with_plugin=True, window_open=True)
+
+
+def install_plugin(work, plugin, log):
+    """The plug-in in ~/.vst3, indexed by Ardour's scanner, and Ardour's configuration."""
     home = os.environ["HOME"]
     vst3 = os.path.join(home, ".vst3")
     os.makedirs(vst3, exist_ok=True)
@@ -86,40 +96,48 @@ def prepare_session(work, plugin, log):
     subprocess.run([os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner"), "--force", bundle], env=env,
                    check=True, stdout=log, stderr=subprocess.STDOUT, timeout=120)
 
-    folder = os.path.join(work, "session")
-    script = os.path.join(work, "make-session.lua")
+
+def make_session(work, log, with_plugin, window_open, folder_name="session"):
+    """A session with one audio track, holding KOL when asked, saved with KOL's window open when
+    asked; returns the session file."""
+    folder = os.path.join(work, folder_name)
+    script = os.path.join(work, folder_name + ".lua")
     with open(script, "w") as f:
-        f.write(MAKE_SESSION % {"folder": _lua_string(folder), "name": _lua_string(SESSION_NAME)})
+        f.write(MAKE_SESSION % {"folder": _lua_string(folder), "name": _lua_string(SESSION_NAME),
+                                "insert": "true" if with_plugin else "false"})
     made = subprocess.run(["ardour7-lua", script], capture_output=True, text=True, timeout=300)
     log.write(made.stdout + made.stderr)
     log.flush()
     if "session ready" not in made.stdout:
         raise RuntimeError("ardour7-lua made no session:\n%s%s" % (made.stdout, made.stderr))
     session = os.path.join(folder, SESSION_NAME + ".ardour")
-    _open_plugin_window_on_load(session)
+    _finish_session(session, window_open)
     return session
 
 
-def _open_plugin_window_on_load(session):
-    """Marks the plug-in's window as open in the session, as Ardour saves it when the user
-    closes a session with that window open, and drops the engine hints of the headless run."""
+def _finish_session(session, window_open):
+    """Drops the engine hints of the headless run and, when asked, marks the plug-in's window as
+    open in the session, as Ardour saves it when the user closes a session with that window open."""
     with open(session) as f:
         text = f.read()
-    route = re.search(r'<Route [^>]*id="(\d+)" name="%s"' % TRACK_NAME, text).group(1)
-    processor = re.search(r'<Processor id="(\d+)" name="KOL"', text).group(1)
-    window = ('  <Extra>\n    <UI>\n      <Window name="P-%s-%s" visible="1" x-off="40" y-off="40" custom-ui="1"/>\n'
-              '    </UI>\n  </Extra>\n</Session>' % (route, processor))
-    text = re.sub(r"\s*<EngineHints [^>]*/>", "", text).replace("</Session>", window)
+    text = re.sub(r"\s*<EngineHints [^>]*/>", "", text)
+    if window_open:
+        route = re.search(r'<Route [^>]*id="(\d+)" name="%s"' % TRACK_NAME, text).group(1)
+        processor = re.search(r'<Processor id="(\d+)" name="KOL"', text).group(1)
+        window = ('  <Extra>\n    <UI>\n      <Window name="P-%s-%s" visible="1" x-off="40" y-off="40" custom-ui="1"/>\n'
+                  '    </UI>\n  </Extra>\n</Session>' % (route, processor))
+        text = text.replace("</Session>", window)
     with open(session, "w") as f:
         f.write(text)
 
 
 class ArdourProcess:
-    """Ardour's GUI on a desktop, opened on a session, with KOL's window found on the screen."""
+    """Ardour's GUI on a desktop, opened on a session, with KOL's window found on the screen (unless
+    the session opens without it)."""
 
     window_title = r"KOL \(by orlenk\)"
 
-    def __init__(self, session, desktop, stderr_path):
+    def __init__(self, session, desktop, stderr_path, plugin_window=True):
         self.desktop = desktop
         self.stderr_path = stderr_path
         self.stderr_file = open(stderr_path, "w")
@@ -127,9 +145,14 @@ class ArdourProcess:
         self.process = subprocess.Popen(["ardour", "-a", "-n", session], env=desktop.env,
                                         stdin=subprocess.DEVNULL, stdout=self.stderr_file,
                                         stderr=subprocess.STDOUT)
-        self.plugin_window = wait_until(lambda: self.desktop.find_window(self.window_title), 120, 0.5)
-        self.main_window = self._window("%s - Ardour" % SESSION_NAME)
-        if not self.plugin_window or not self.main_window:
+        self.main_window = wait_until(lambda: self._window("%s - Ardour" % SESSION_NAME), 120, 0.5)
+        if not self.main_window:
+            raise RuntimeError("Ardour showed no session window (exit status %s)" % self.process.poll())
+        self.plugin_window = self.editor = None
+        if not plugin_window:
+            return
+        self.plugin_window = wait_until(lambda: self.desktop.find_window(self.window_title), 60, 0.5)
+        if not self.plugin_window:
             raise RuntimeError("Ardour showed no plug-in window (exit status %s)" % self.process.poll())
         self.editor = wait_until(self.where, 30, 0.2)
         if not self.editor:

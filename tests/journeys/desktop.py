@@ -182,6 +182,13 @@ class Desktop:
             self.screen = ScreenReader(self.display)
         return self.screen.grab(box if box is not None else (0, 0) + self.size)
 
+    def ask_to_close(self, window):
+        """Asks the window manager to close a top-level window, as its close button does
+        (_NET_CLOSE_WINDOW): the application gets WM_DELETE_WINDOW and decides what to do."""
+        if self.screen is None:
+            self.screen = ScreenReader(self.display)
+        self.screen.send_close_request(int(window))
+
 
 class _XImage(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
@@ -191,9 +198,20 @@ class _XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
 class ScreenReader:
     """Reads a region of the root window with XGetImage: only that region crosses the connection,
-    where a whole-screen grab costs most of a second on a busy machine."""
+    where a whole-screen grab costs most of a second on a busy machine. Also sends the window
+    manager requests."""
 
     def __init__(self, display):
         self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -206,6 +224,11 @@ class ScreenReader:
                                        ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self.x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                        ctypes.POINTER(_XEvent)]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.connection = self.x11.XOpenDisplay(display.encode())
         if not self.connection:
             raise RuntimeError("cannot open display %s" % display)
@@ -227,6 +250,18 @@ class ScreenReader:
                                     info.bytes_per_line, 1).copy()
         finally:
             self.x11.XDestroyImage(image)
+
+    def send_close_request(self, window):
+        client_message, format32 = 33, 32
+        substructure_notify_and_redirect = (1 << 19) | (1 << 20)
+        event = _XEvent()
+        event.xclient.type = client_message
+        event.xclient.window = window
+        event.xclient.message_type = self.x11.XInternAtom(self.connection, b"_NET_CLOSE_WINDOW", 0)
+        event.xclient.format = format32
+        event.xclient.data[1] = 2  # the request comes from a pager or a user's tool
+        self.x11.XSendEvent(self.connection, self.root, 0, substructure_notify_and_redirect, ctypes.byref(event))
+        self.x11.XFlush(self.connection)
 
     def close(self):
         self.x11.XCloseDisplay(self.connection)

@@ -1,6 +1,13 @@
+// JUCE's public headers show its X window system only with the X headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "support/X11TestSupport.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #if JUCE_LINUX
+ #include <atomic>
+ #include <functional>
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
  #include <dlfcn.h>
@@ -29,6 +36,7 @@ struct X11
         createSimpleWindow = reinterpret_cast<decltype (createSimpleWindow)> (dlsym (library, "XCreateSimpleWindow"));
         mapWindow = reinterpret_cast<decltype (mapWindow)> (dlsym (library, "XMapWindow"));
         destroyWindow = reinterpret_cast<decltype (destroyWindow)> (dlsym (library, "XDestroyWindow"));
+        unmapWindow = reinterpret_cast<decltype (unmapWindow)> (dlsym (library, "XUnmapWindow"));
         setInputFocus = reinterpret_cast<decltype (setInputFocus)> (dlsym (library, "XSetInputFocus"));
         getInputFocus = reinterpret_cast<decltype (getInputFocus)> (dlsym (library, "XGetInputFocus"));
         queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
@@ -57,6 +65,7 @@ struct X11
     Window (*createSimpleWindow) (Display*, Window, int, int, unsigned int, unsigned int, unsigned int, unsigned long, unsigned long) = nullptr;
     int (*mapWindow) (Display*, Window) = nullptr;
     int (*destroyWindow) (Display*, Window) = nullptr;
+    int (*unmapWindow) (Display*, Window) = nullptr;
     int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
     Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
@@ -72,6 +81,31 @@ X11& x11()
     static X11 instance;
     return instance;
 }
+
+// Errors counted by connection, for the few connections a test process has.
+struct ErrorCount
+{
+    std::atomic<Display*> display { nullptr };
+    std::atomic<int> errors { 0 };
+};
+
+ErrorCount errorCounts[16];
+
+int countError (Display* display, XErrorEvent*)
+{
+    for (auto& count : errorCounts)
+    {
+        auto* expected = static_cast<Display*> (nullptr);
+
+        if (count.display.load() == display || count.display.compare_exchange_strong (expected, display))
+        {
+            ++count.errors;
+            break;
+        }
+    }
+
+    return 0;
+}
 } // namespace
 #endif
 
@@ -84,7 +118,7 @@ void createWindowManagerAtoms()
         return;
 
     if (x.setErrorHandler != nullptr)
-        x.setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        x.setErrorHandler (countError);
 
     for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                               "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
@@ -186,6 +220,59 @@ bool pressKey (const char* keySymbolName)
 }
 
 #if JUCE_LINUX
+int xErrorsOfOtherConnections()
+{
+    auto* hostDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    int errors = 0;
+
+    for (auto& count : errorCounts)
+        if (auto* display = count.display.load(); display != nullptr && display != x11().display && display != hostDisplay)
+            errors += count.errors.load();
+
+    return errors;
+}
+
+namespace
+{
+bool onWindow (void* window, bool available, const std::function<void (Display*, Window)>& call)
+{
+    auto& x = x11();
+
+    if (x.display == nullptr || ! available || window == nullptr)
+        return false;
+
+    call (x.display, (Window) (juce::pointer_sized_uint) window);
+    x.sync (x.display, False);
+    return true;
+}
+} // namespace
+
+bool focusNativeWindow (void* window)
+{
+    auto& x = x11();
+    return onWindow (window, x.setInputFocus != nullptr,
+                     [&x] (Display* d, Window w) { x.setInputFocus (d, w, RevertToParent, CurrentTime); });
+}
+
+bool unmapNativeWindow (void* window)
+{
+    auto& x = x11();
+    return onWindow (window, x.unmapWindow != nullptr, [&x] (Display* d, Window w) { x.unmapWindow (d, w); });
+}
+
+bool destroyNativeWindow (void* window)
+{
+    auto& x = x11();
+    return onWindow (window, x.destroyWindow != nullptr, [&x] (Display* d, Window w) { x.destroyWindow (d, w); });
+}
+
+bool setWindowShown (void* window, bool shown)
+{
+    auto& x = x11();
+    return shown ? onWindow (window, x.mapWindow != nullptr, [&x] (Display* d, Window w) { x.mapWindow (d, w); })
+                 : unmapNativeWindow (window);
+}
+
 namespace
 {
 bool haveWindowCalls (const X11& x)
@@ -208,6 +295,25 @@ Window parentOf (X11& x, Window window)
     return parent == root ? 0 : parent;
 }
 } // namespace
+
+ForeignWindow::ForeignWindow (juce::Rectangle<int> bounds)
+{
+    auto& x = x11();
+
+    if (! haveWindowCalls (x))
+        return;
+
+    window = x.createSimpleWindow (x.display, DefaultRootWindow (x.display), bounds.getX(), bounds.getY(),
+                                   (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight(), 0, 0, 0);
+    x.mapWindow (x.display, (Window) window);
+    x.sync (x.display, False);
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    if (window != 0)
+        destroyNativeWindow (getHandle());
+}
 
 FocusProxyWindow::FocusProxyWindow (void* hostWindow)
     : host ((juce::pointer_sized_uint) hostWindow)

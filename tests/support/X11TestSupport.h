@@ -28,12 +28,45 @@ bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button = 1);
 // Moves the pointer there without a click.
 bool movePointerTo (juce::Point<int> screenPoint);
 
+// Hides or shows a window behind its toolkit's back, as a DAW hides the window around a plug-in's
+// editor that it keeps (X: unmapped and mapped again; Windows: made invisible and visible). The
+// windows inside it stay mapped themselves but are not viewable while it is hidden. False when it
+// could not be done.
+bool setWindowShown (void* nativeWindowHandle, bool shown);
+
 // A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"; on
 // Windows one-character names only). It reaches the window that has the keyboard focus, or the one
 // under the pointer. False when it could not be sent.
 bool pressKey (const char* keySymbolName);
 
 #if JUCE_LINUX
+// The X errors that have reached the process's error handler from connections other than this
+// support's own and the hosting JUCE's: a loaded plug-in's. Inside a DAW the handler would end the
+// process.
+int xErrorsOfOtherConnections();
+
+// What a host does to its window around a plug-in's editor, on the server at once.
+bool focusNativeWindow (void* window);
+bool unmapNativeWindow (void* window);
+bool destroyNativeWindow (void* window);
+
+// A top-level X window of another toolkit's, as a host's window is to an editor embedded in it:
+// made on this support's own connection, mapped, and destroyed with the object. Inert without a
+// display.
+class ForeignWindow
+{
+public:
+    explicit ForeignWindow (juce::Rectangle<int> bounds);
+    ~ForeignWindow();
+
+    void* getHandle() const noexcept { return (void*) window; }
+
+private:
+    juce::pointer_sized_uint window = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ForeignWindow)
+};
+
 // The focus proxy a GTK host keeps in each of its top-level windows: a 1x1 child window, just off
 // the host window's visible area, that takes the X keyboard focus when the host's toolkit wants it
 // (after a window manager's WM_TAKE_FOCUS, right after a click in a plug-in's editor). Key presses

@@ -81,6 +81,17 @@ bool movePointerTo (juce::Point<int> screenPoint)
     return SetCursorPos (screenPoint.x, screenPoint.y) != 0;
 }
 
+bool setWindowShown (void* nativeWindowHandle, bool shown)
+{
+    auto* window = static_cast<HWND> (nativeWindowHandle);
+
+    if (window == nullptr)
+        return false;
+
+    ShowWindow (window, shown ? SW_SHOWNA : SW_HIDE);
+    return true;
+}
+
 bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button)
 {
     if ((button != 1 && button != 3) || ! movePointerTo (screenPoint))

@@ -103,4 +103,13 @@ void EmbeddedDialogHost::timerCallback (int)
     if (content != nullptr)
         content->animationTick (orlenk::ui::nowMs());
 }
+
+// A window the host hides ticks nothing; the content's animation resumes when it shows again.
+void EmbeddedDialogHost::showingChanged (bool showing)
+{
+    if (showing)
+        juce::MultiTimer::startTimer (contentTickTimerId, contentTickIntervalMs);
+    else
+        juce::MultiTimer::stopTimer (contentTickTimerId);
+}
 } // namespace MurDialog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ShowingWatcher.h"
 #include "ui/dialogs/ModalTransitionHost.h"
 #include "ui/dialogs/MurModalContent.h"
 
@@ -11,7 +12,7 @@ namespace MurDialog
 // The overlay a dialog lives in: covers the editor, centres its content, turns Escape into result 0
 // and Return into result 1 (when the content lets Return submit, or with Ctrl), keeps Tab and
 // Shift+Tab cycling among the content's focusable parts, swallows every key while closing, and ticks
-// the content's animation every 16 ms.
+// the content's animation every 16 ms while it shows.
 class EmbeddedDialogHost : public orlenk::ui::ModalTransitionHost,
                            public juce::MultiTimer
 {
@@ -38,7 +39,10 @@ public:
 private:
     void moveFocusWithin (bool forwards);
 
+    void showingChanged (bool showing);
+
     std::unique_ptr<MurModalContent> content;
+    orlenk::ui::ShowingWatcher showingWatcher { *this, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)
 };

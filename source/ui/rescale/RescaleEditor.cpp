@@ -43,6 +43,26 @@ bool Editor::supportsHostMIDIControllerPresence (bool hostMIDIControllerIsAvaila
 
 void Editor::timerCallback()
 {
+    if (! isShowing())
+    {
+        stopTimer();
+        return;
+    }
+
     getContent().setHostContext (getHostContext());
+}
+
+// A window the host hides costs nothing; shown again, the content has the context at once.
+void Editor::showingChanged (bool showing)
+{
+    if (showing)
+    {
+        timerCallback();
+        startTimer (hostContextIntervalMs);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 } // namespace murRescale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ShowingWatcher.h"
 #include "ui/controls/TeardownLock.h"
 #include "ui/rescale/Surface.h"
 
@@ -11,7 +12,7 @@ namespace murRescale
 {
 // The editor the host gets: shows the plug-in's fixed-size editor (the content, handed over) on a
 // Surface at the stored interface size, passes the host's parameter questions on to it and hands
-// it the host context every 200 ms.
+// it the host context every 200 ms while it shows.
 // A host may delete it off the message thread: the destructor then holds the message-manager lock
 // until the surface, the content and the window are gone.
 class Editor : private orlenk::ui::TeardownLock,
@@ -33,12 +34,15 @@ public:
     bool supportsHostMIDIControllerPresence (bool hostMIDIControllerIsAvailable) override;
 
     Surface& getSurface() noexcept { return surface; }
+    using juce::Timer::isTimerRunning;
     juce::AudioProcessorEditor& getContent() const noexcept { return surface.getContent(); }
 
 private:
     void timerCallback() override;
+    void showingChanged (bool showing);
 
     Surface surface;
+    orlenk::ui::ShowingWatcher showingWatcher { *this, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -241,10 +241,10 @@ void Surface::requestSize (int percent)
 //==============================================================================
 void Surface::timerCallback()
 {
-    if (menuBoxSafe.getComponent() != nullptr && ! isShowing())
+    if (! isShowing())
     {
-        dismissMenuNow();
-        startTimer (idleIntervalMs);
+        stopWhileHidden();
+        return;
     }
 
     if (auto* box = menuBoxSafe.getComponent(); box != nullptr && (menuState == menuOpening || menuState == menuClosing))
@@ -270,8 +270,25 @@ void Surface::timerCallback()
     if (auto* box = menuBoxSafe.getComponent(); menuState == menuOpen && (box == nullptr || ! box->isCurrentlyModal (false)))
         closeMenu();
 
-    if (isShowing() && getPeer() != nullptr)
+    if (getPeer() != nullptr)
         followHostSize();
+}
+
+void Surface::showingChanged (bool showing)
+{
+    if (showing)
+        startTimer (idleIntervalMs);
+    else
+        stopWhileHidden();
+}
+
+// Nothing shows: the menu goes, and the timer waits until the surface shows again.
+void Surface::stopWhileHidden()
+{
+    if (menuBoxSafe.getComponent() != nullptr)
+        dismissMenuNow();
+
+    stopTimer();
 }
 
 void Surface::followHostSize()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ShowingWatcher.h"
 #include "ui/controls/WeakComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +17,8 @@ namespace murRescale
 // own painting at its right edge, so that bands and lines across the content reach the window's edge.
 // A size is asked of the host through the resize request and taken as shown only after the host
 // has had the window at that size on two timer ticks in a row; a chosen size is then stored in the
-// settings file "Rescale-<product>.settings" (key "percent"). Message thread only.
+// settings file "Rescale-<product>.settings" (key "percent"). The timer runs only while the surface
+// shows. Message thread only.
 class Surface : public juce::Component,
                 private juce::Timer,
                 private juce::ComponentListener
@@ -78,6 +80,7 @@ public:
     int getSavedPercent() const noexcept { return savedPercent; }
     int getCurrentPercent() const noexcept { return currentPercent; }
     int getPendingPercent() const noexcept { return pendingPercent; }
+    using juce::Timer::isTimerRunning;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -85,6 +88,8 @@ public:
 private:
     void timerCallback() override;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void showingChanged (bool showing);
+    void stopWhileHidden();
 
     void layout();
     void toggleMenu();
@@ -117,6 +122,8 @@ private:
 
     bool saveRequested = false, pendingConfirmed = false, shrunkToFit = false;
     juce::uint32 pendingSince = 0;
+
+    orlenk::ui::ShowingWatcher showingWatcher { *this, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
 };
