@@ -246,8 +246,9 @@ TEST_F (EmbeddedEditorFocus, KeysTypedWhileTheEditorIsBusyAfterTheClickReachTheD
     ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }));
     const auto withoutDialog = stillPixels (dialogArea);
 
+    // The editor has had the focus since its last click.
     const auto presetsBefore = numberOfUserPresets();
-    ASSERT_TRUE (clickTakenByTheEditor (savePresetRow()));
+    ASSERT_TRUE (kol::test::clickAtScreenPoint (onScreen (savePresetRow())));
     ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), withoutDialog, dialogArea) > 200; }))
         << "the \"Save Preset\" row opened no dialog";
 
@@ -273,7 +274,8 @@ TEST_F (EmbeddedEditorFocus, KeysTypedWhileTheEditorIsBusyAfterTheClickReachTheD
     ASSERT_TRUE (kol::test::pressKey ("Return"));
     ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
     EXPECT_TRUE (userPresetFolder().getChildFile ("k.mur").existsAsFile())
-        << "the key typed while the editor was busy did not reach the dialog's field";
+        << "the key typed while the editor was busy did not reach the dialog's field; saved: "
+        << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
 }
 
 // The editor's window watches its host's focus moves from a thread of its own, which ends with the
