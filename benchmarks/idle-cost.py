@@ -25,25 +25,26 @@ from desktop import Desktop, have_tools, wait_until  # noqa: E402
 from host import HostProcess  # noqa: E402
 from kol_journeys import private_home  # noqa: E402
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE_SECONDS = 5  # longer than the 3 s after which a window lets its painting image go
 
 
 def thread_stats(pid):
-    """{tid: (name, voluntary context switches, CPU seconds)} for the threads of a process."""
+    """{tid: (name, voluntary context switches, CPU seconds)} for the threads of a process. The CPU
+    time is the scheduler's own count in nanoseconds (schedstat): the user and system times of
+    stat are sampled at the kernel's tick, which a thread woken by a timer in step with the tick
+    hits far more often than its share."""
     stats = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         base = "/proc/%d/task/%s/" % (pid, tid)
         try:
-            with open(base + "stat") as f:
-                stat = f.read()
+            with open(base + "comm") as f:
+                name = f.read().strip()
             with open(base + "status") as f:
                 status = dict(line.split(":", 1) for line in f if ":" in line)
+            with open(base + "schedstat") as f:
+                cpu = int(f.read().split()[0]) / 1e9
         except OSError:
             continue  # the thread ended meanwhile
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        cpu = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime, stime
         stats[int(tid)] = (name, int(status["voluntary_ctxt_switches"]), cpu)
     return stats
 
