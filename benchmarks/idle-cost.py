@@ -111,7 +111,7 @@ def juce_threads(pid, hosts_own=frozenset()):
 
 def run_kol_host(args, desktop, report):
     env = dict(desktop.env)
-    baseline = HostProcess([args.kol_host, "--no-plugin"], env, os.path.join(args.work, "kol-host-baseline.txt"))
+    baseline = HostProcess([args.kol_host, "--no-plugin"], env, os.path.join(args.work, "kol-host-baseline.txt"), desktop)
     try:
         time.sleep(SETTLE_SECONDS)
         pid = baseline.process.pid
@@ -120,7 +120,7 @@ def run_kol_host(args, desktop, report):
         baseline.quit()
 
     host = HostProcess([args.kol_host, "--closed", "--plugin", args.plugin], env,
-                       os.path.join(args.work, "kol-host-stderr.txt"))
+                       os.path.join(args.work, "kol-host-stderr.txt"), desktop)
     try:
         pid = host.process.pid
         # The threads that appeared while the plug-in loaded are its own; the framework's other

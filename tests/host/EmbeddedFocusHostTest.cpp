@@ -113,6 +113,27 @@ struct EmbeddedEditorFocus : ::testing::Test
         return ::testing::AssertionSuccess();
     }
 
+    // Opens the preset browser with such a click, the pointer then resting on the editor's
+    // background, and waits for the focus to be back in the editor. `closed`: the window before.
+    ::testing::AssertionResult openPresetBrowserThroughTheHost (juce::Image& closed)
+    {
+        if (! kol::test::movePointerTo (onScreen (background)) || ! kol::test::pumpTimerTicks (8))
+            return ::testing::AssertionFailure() << "no X input or no timer ticks";
+
+        closed = window->screenPixels();
+
+        if (auto clicked = clickThenHostTakesTheFocus (presetDisplay); ! clicked)
+            return clicked;
+
+        if (! pumpUntil ([&] { return changedPixels (window->screenPixels(), closed, browserArea) > 200; }))
+            return ::testing::AssertionFailure() << "the preset browser did not open";
+
+        if (! pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000))
+            return ::testing::AssertionFailure() << "the focus stayed on the host's proxy, where key presses are lost";
+
+        return ::testing::AssertionSuccess();
+    }
+
     // What the window shows in an area once it has stopped changing (fades and flashes ended).
     juce::Image stillPixels (juce::Rectangle<int> area)
     {
@@ -204,15 +225,8 @@ TEST_F (EmbeddedEditorFocus, KeysAfterAClickReachTheEditorWhoseHostMovedTheFocus
 
 TEST_F (EmbeddedEditorFocus, PresetBrowserStaysOpenAndClosesWithEscapeAfterTheHostMovedTheFocus)
 {
-    ASSERT_TRUE (kol::test::movePointerTo (onScreen (background)));
-    ASSERT_TRUE (kol::test::pumpTimerTicks (8));
-    const auto closed = window->screenPixels();
-
-    ASSERT_TRUE (clickThenHostTakesTheFocus (presetDisplay));
-    ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), closed, browserArea) > 200; }))
-        << "the preset browser did not open";
-    EXPECT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000))
-        << "the focus stayed on the host's proxy, where key presses are lost";
+    juce::Image closed;
+    ASSERT_TRUE (openPresetBrowserThroughTheHost (closed));
 
     // The framework closes a call-out box within 200 ms of its application looking inactive.
     kol::test::pumpMessages (1000);
@@ -230,14 +244,8 @@ TEST_F (EmbeddedEditorFocus, PresetBrowserStaysOpenAndClosesWithEscapeAfterTheHo
 // meanwhile; a key typed 50 ms later must reach the dialog's field, not the host's proxy.
 TEST_F (EmbeddedEditorFocus, KeysTypedWhileTheEditorIsBusyAfterTheClickReachTheDialogItOpened)
 {
-    ASSERT_TRUE (kol::test::movePointerTo (onScreen (background)));
-    ASSERT_TRUE (kol::test::pumpTimerTicks (8));
-    const auto closed = window->screenPixels();
-
-    ASSERT_TRUE (clickThenHostTakesTheFocus (presetDisplay));
-    ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), closed, browserArea) > 200; }))
-        << "the preset browser did not open";
-    ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }));
+    juce::Image closed;
+    ASSERT_TRUE (openPresetBrowserThroughTheHost (closed));
     const auto expanded = stillPixels (browserArea);
 
     ASSERT_TRUE (clickThenHostTakesTheFocus (browserRow (0)));

@@ -67,7 +67,8 @@ class HostProcess:
         ready = self.answer(timeout=60)
         if ready is None or not ready.startswith("ready "):
             raise RuntimeError("kol-host did not start: %r" % ready)
-        self.editor = self._bounds(ready[len("ready "):])
+        state = ready[len("ready "):]
+        self.editor = None if state == "closed" else self._bounds(state)
 
     def _read(self):
         for line in self.process.stdout:

@@ -6,6 +6,9 @@
 
 #include <atomic>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace kol::host
 {
 namespace
@@ -34,7 +37,9 @@ void installErrorHandlerOnce()
 }
 } // namespace
 
-// Watches the focus on a connection of its own, so the framework's display lock plays no part.
+// Watches the focus on a connection of its own, so the framework's display lock plays no part. It
+// sleeps until the X server reports a focus change on the top-level window: the focus moving into
+// one of its children is reported there too.
 struct FocusKeeper::Watcher : private juce::Thread
 {
     explicit Watcher (::Window window) : juce::Thread ("kol-host focus"), topLevel (window)
@@ -44,13 +49,23 @@ struct FocusKeeper::Watcher : private juce::Thread
         display = XOpenDisplay (nullptr);
         watcherDisplay = display;
 
-        if (display != nullptr)
+        if (display != nullptr && pipe (wakeUp) == 0)
             startThread();
     }
 
     ~Watcher() override
     {
-        stopThread (2000);
+        if (isThreadRunning())
+        {
+            signalThreadShouldExit();
+            const char byte = 0;
+            juce::ignoreUnused (write (wakeUp[1], &byte, 1));
+            stopThread (2000);
+        }
+
+        for (auto fd : wakeUp)
+            if (fd >= 0)
+                close (fd);
 
         if (display != nullptr)
             XCloseDisplay (display);
@@ -81,25 +96,47 @@ struct FocusKeeper::Watcher : private juce::Thread
         }
     }
 
+    void takeBackFocusFromInside()
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focus, &revert);
+
+        if (focus != topLevel && isInsideTopLevel (focus))
+        {
+            XSetInputFocus (display, topLevel, RevertToParent, CurrentTime);
+            XFlush (display);
+        }
+    }
+
     void run() override
     {
+        XSelectInput (display, topLevel, FocusChangeMask);
+        takeBackFocusFromInside();
+
         while (! threadShouldExit())
         {
-            ::Window focus = 0;
-            int revert = 0;
-            XGetInputFocus (display, &focus, &revert);
+            bool focusChanged = false;
 
-            if (focus != topLevel && isInsideTopLevel (focus))
+            while (XPending (display) > 0)
             {
-                XSetInputFocus (display, topLevel, RevertToParent, CurrentTime);
-                XFlush (display);
+                XEvent event;
+                XNextEvent (display, &event);
+                focusChanged = focusChanged || event.type == FocusIn || event.type == FocusOut;
             }
 
-            wait (2);
+            if (focusChanged)
+                takeBackFocusFromInside();
+
+            pollfd fds[] = { { ConnectionNumber (display), POLLIN, 0 }, { wakeUp[0], POLLIN, 0 } };
+
+            if (XPending (display) == 0)
+                poll (fds, 2, -1);
         }
     }
 
     Display* display = nullptr;
+    int wakeUp[2] = { -1, -1 };
     const ::Window topLevel;
 };
 
