@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "journeys"))
 
-from ardour import SESSION_NAME, TRACK_NAME, _lua_string, have_ardour, prepare_session  # noqa: E402
+from ardour import SESSION_NAME, TRACK_NAME, lua_string, have_ardour, prepare_session  # noqa: E402
 from kol_journeys import private_home  # noqa: E402
 from x_connections import have_strace, report, traced, traced_to_the_end, without_display, x_connections  # noqa: E402
 
@@ -105,14 +105,14 @@ print("session closed")
 
 
 def _lua_table(values):
-    return "{ %s }" % ", ".join("[%s] = %r" % (_lua_string(k), v) for k, v in values.items())
+    return "{ %s }" % ", ".join("[%s] = %r" % (lua_string(k), v) for k, v in values.items())
 
 
 def write_script(work, session):
     script = os.path.join(work, "preset-check.lua")
     with open(script, "w") as f:
-        f.write(PRESET_SCRIPT % {"folder": _lua_string(os.path.dirname(session)), "name": _lua_string(SESSION_NAME),
-                                 "track": _lua_string(TRACK_NAME), "saved": _lua_table(SAVED),
+        f.write(PRESET_SCRIPT % {"folder": lua_string(os.path.dirname(session)), "name": lua_string(SESSION_NAME),
+                                 "track": lua_string(TRACK_NAME), "saved": _lua_table(SAVED),
                                  "changed": _lua_table(CHANGED), "deadline_ms": VALUES_DEADLINE * 1000})
     return script
 

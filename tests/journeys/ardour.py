@@ -64,7 +64,7 @@ def have_ardour():
         os.path.exists(os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner"))
 
 
-def _lua_string(text):
+def lua_string(text):
     return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
 
@@ -103,7 +103,7 @@ def make_session(work, log, with_plugin, window_open, folder_name="session"):
     folder = os.path.join(work, folder_name)
     script = os.path.join(work, folder_name + ".lua")
     with open(script, "w") as f:
-        f.write(MAKE_SESSION % {"folder": _lua_string(folder), "name": _lua_string(SESSION_NAME),
+        f.write(MAKE_SESSION % {"folder": lua_string(folder), "name": lua_string(SESSION_NAME),
                                 "insert": "true" if with_plugin else "false"})
     made = subprocess.run(["ardour7-lua", script], capture_output=True, text=True, timeout=300)
     log.write(made.stdout + made.stderr)
