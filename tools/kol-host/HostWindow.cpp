@@ -11,6 +11,7 @@ HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, std::function<v
     // framework's first 128 x 128 and resized before mapping was sometimes managed by the window
     // manager at that first size, which a plug-in of fixed size never corrects.
     setUsingNativeTitleBar (true);
+    addKeyListener (&keyLog);
     openEditor();
     setTopLeftPosition (60, 60);
     addToDesktop();
@@ -22,6 +23,7 @@ HostWindow::~HostWindow()
 {
     focusKeeper.reset();
     closeEditor();
+    removeKeyListener (&keyLog);
 }
 
 void HostWindow::openEditor()

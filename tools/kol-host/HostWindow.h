@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FocusKeeper.h"
+#include "KeyLog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,6 +25,9 @@ public:
     // The editor's bounds on the screen.
     juce::Rectangle<int> editorScreenBounds() const;
 
+    // The keys this window received since the last call (KeyLog::take).
+    juce::String takeReceivedKeys() { return keyLog.take(); }
+
     void closeButtonPressed() override;
 
 private:
@@ -32,6 +36,7 @@ private:
 
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    KeyLog keyLog;
     std::unique_ptr<FocusKeeper> focusKeeper;
     std::function<void (HostWindow&)> closeRequested;
 };

@@ -16,6 +16,8 @@
 //   close           deletes the editor and its window, as other DAWs do; "closed"
 //   plugin-threads  "plugin-threads TID...", the threads that appeared while the plug-in loaded
 //                   (Linux; none elsewhere)
+//   keys            "keys ENTRY...", the keys the plug-in window received since the last keys
+//                   command, as the host's shortcuts see them: "press:ctrl+S", "release:S"
 //   quit            (or the end of the input) closes everything
 // The exit status is 0 after a clean quit with finite audio throughout, else 1.
 
@@ -200,6 +202,10 @@ int main (int argc, char* argv[])
         else if (command == "plugin-threads")
         {
             answer (("plugin-threads " + pluginThreads.joinIntoString (" ")).trim());
+        }
+        else if (command == "keys")
+        {
+            answer (("keys " + (window != nullptr ? window->takeReceivedKeys() : juce::String())).trim());
         }
         else if (command == "quit")
         {
