@@ -173,11 +173,14 @@ bool KolAudioProcessorEditor::onlyThePresetBrowserIsOpen() const
 
 bool KolAudioProcessorEditor::keepKeyForWhatIsOpen (const juce::KeyPress& key)
 {
-    // A dialog whose focus went elsewhere gets it back, with the key; nothing behind it acts.
+    // A dialog whose focus went elsewhere gets it back, with the key (its text field types it);
+    // nothing behind it acts.
     if (auto* dialog = getTopDialog(); dialog != nullptr && ! dialog->hasKeyboardFocus (true))
     {
-        orlenk::ui::raiseWithFocus (*dialog);
-        dialog->keyPressed (key);
+        giveFocusBackToDialog (*dialog);
+
+        if (auto* peer = dialog->getPeer(); peer != nullptr && dialog->hasKeyboardFocus (true))
+            peer->handleKeyPress (key);
     }
 
     return true;

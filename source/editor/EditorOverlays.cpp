@@ -3,6 +3,7 @@
 #include "editor/KolAudioProcessorEditor.h"
 #include "editor/OverlayTransition.h"
 #include "ui/controls/RaiseWithFocus.h"
+#include "ui/dialogs/ModalTransitionHost.h"
 
 namespace
 {
@@ -43,6 +44,45 @@ void KolAudioProcessorEditor::pushOverlay (std::unique_ptr<juce::Component> over
         overlay->grabKeyboardFocus();
     overlayStack.push_back (std::move (overlay));
     restackOverlays();
+}
+
+// While a dialog is open the keyboard focus is the dialog's: focus that lands on the editor or on a
+// control behind the dialog (the host handed the focus back, a focused part went away) goes on to it.
+void KolAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    sendFocusToTopDialog();
+}
+
+void KolAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    sendFocusToTopDialog();
+}
+
+void KolAudioProcessorEditor::sendFocusToTopDialog()
+{
+    auto* dialog = dynamic_cast<orlenk::ui::ModalTransitionHost*> (getTopDialog());
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (editorClosing || dialog == nullptr || dialog->isClosing() || focused == nullptr
+        || (focused != this && ! isParentOf (focused)) || dialog == focused || dialog->isParentOf (focused))
+        return;
+
+    giveFocusBackToDialog (*dialog);
+}
+
+// Where the dialog had the focus when it opened: on its text field, where it has one.
+void KolAudioProcessorEditor::giveFocusBackToDialog (juce::Component& dialog)
+{
+    orlenk::ui::raiseWithFocus (dialog);
+
+    for (auto* part : dialog.createKeyboardFocusTraverser()->getAllComponents (&dialog))
+    {
+        if (dynamic_cast<juce::TextEditor*> (part) != nullptr)
+        {
+            part->grabKeyboardFocus();
+            return;
+        }
+    }
 }
 
 void KolAudioProcessorEditor::dismissOverlay (juce::Component* overlay)

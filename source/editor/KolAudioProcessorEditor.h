@@ -71,6 +71,8 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    void focusGained (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
     void handleCommandMessage (int commandId) override;
 
     void buttonClicked (juce::Button* button) override;
@@ -110,6 +112,8 @@ public:
     void dismissOverlay (juce::Component* overlay) override;
     void removeOverlay (juce::Component* overlay);
     void restackOverlays();
+    void sendFocusToTopDialog();
+    void giveFocusBackToDialog (juce::Component& dialog);
     void restackChildren() override;
     int getOverlayCount() const noexcept { return overlayCount; }
     juce::Component* getTopOverlay() const noexcept { return topOverlay.getComponent(); }

@@ -41,6 +41,7 @@ struct X11
         getInputFocus = reinterpret_cast<decltype (getInputFocus)> (dlsym (library, "XGetInputFocus"));
         queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
         freeData = reinterpret_cast<decltype (freeData)> (dlsym (library, "XFree"));
+        sendEvent = reinterpret_cast<decltype (sendEvent)> (dlsym (library, "XSendEvent"));
 
         if (auto* xtest = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
         {
@@ -70,6 +71,7 @@ struct X11
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
     Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
     int (*freeData) (void*) = nullptr;
+    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton) (Display*, unsigned int, Bool, unsigned long) = nullptr;
     int (*fakeKey) (Display*, unsigned int, Bool, unsigned long) = nullptr;
@@ -196,21 +198,50 @@ bool clickAtScreenPoint (juce::Point<int> screenPoint, unsigned int button)
    #endif
 }
 
+#if JUCE_LINUX
+namespace
+{
+// The key codes of "ctrl+shift+s": the modifiers first, the key last; empty when one is unknown.
+juce::Array<KeyCode> keyCodesOf (X11& x, const char* keyNames)
+{
+    juce::Array<KeyCode> codes;
+
+    if (x.display == nullptr || x.stringToKeysym == nullptr || x.keysymToKeycode == nullptr)
+        return codes;
+
+    for (auto name : juce::StringArray::fromTokens (keyNames, "+", {}))
+    {
+        if (name == "ctrl" || name == "shift" || name == "alt")
+            name = name == "ctrl" ? "Control_L" : name == "shift" ? "Shift_L" : "Alt_L";
+
+        const auto code = x.keysymToKeycode (x.display, x.stringToKeysym (name.toRawUTF8()));
+
+        if (code == 0)
+            return {};
+
+        codes.add (code);
+    }
+
+    return codes;
+}
+} // namespace
+#endif
+
 bool pressKey (const char* keySymbolName)
 {
    #if JUCE_LINUX
     auto& x = x11();
+    const auto codes = keyCodesOf (x, keySymbolName);
 
-    if (x.display == nullptr || x.fakeKey == nullptr || x.stringToKeysym == nullptr || x.keysymToKeycode == nullptr)
+    if (x.fakeKey == nullptr || codes.isEmpty())
         return false;
 
-    const auto code = x.keysymToKeycode (x.display, x.stringToKeysym (keySymbolName));
+    for (auto code : codes)
+        x.fakeKey (x.display, code, True, 10);
 
-    if (code == 0)
-        return false;
+    for (int i = codes.size(); --i >= 0;)
+        x.fakeKey (x.display, codes[i], False, 10);
 
-    x.fakeKey (x.display, code, True, 10);
-    x.fakeKey (x.display, code, False, 10);
     x.sync (x.display, False);
     return true;
    #else
@@ -264,6 +295,44 @@ bool destroyNativeWindow (void* window)
 {
     auto& x = x11();
     return onWindow (window, x.destroyWindow != nullptr, [&x] (Display* d, Window w) { x.destroyWindow (d, w); });
+}
+
+bool sendKeyToWindow (void* window, const char* keySymbolName)
+{
+    constexpr int xKeyPress = 2; // X's KeyPress: the framework keeps the name for its class
+
+    auto& x = x11();
+    const auto codes = keyCodesOf (x, keySymbolName);
+
+    return codes.size() == 1
+        && onWindow (window, x.sendEvent != nullptr, [&x, code = codes[0]] (Display* d, Window w)
+                     {
+                         for (const auto type : { xKeyPress, KeyRelease })
+                         {
+                             XEvent event {};
+                             event.xkey.type = type;
+                             event.xkey.display = d;
+                             event.xkey.window = w;
+                             event.xkey.root = DefaultRootWindow (d);
+                             event.xkey.time = CurrentTime;
+                             event.xkey.keycode = code;
+                             event.xkey.same_screen = True;
+                             x.sendEvent (d, w, False, NoEventMask, &event);
+                         }
+                     });
+}
+
+void* focusedNativeWindow()
+{
+    auto& x = x11();
+    Window focused = 0;
+    int revertTo = 0;
+
+    if (x.display == nullptr || x.getInputFocus == nullptr)
+        return nullptr;
+
+    x.getInputFocus (x.display, &focused, &revertTo);
+    return focused == PointerRoot ? nullptr : (void*) focused;
 }
 
 bool setWindowShown (void* window, bool shown)

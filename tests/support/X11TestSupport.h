@@ -35,8 +35,9 @@ bool movePointerTo (juce::Point<int> screenPoint);
 bool setWindowShown (void* nativeWindowHandle, bool shown);
 
 // A real press and release of a key, named as X names its key symbols ("a", "c", "Escape"; on
-// Windows one-character names only). It reaches the window that has the keyboard focus, or the one
-// under the pointer. False when it could not be sent.
+// Windows one-character names only), on Linux also with modifiers held around it ("ctrl+s",
+// "shift+Right"). It reaches the window that has the keyboard focus, or the one under the pointer.
+// False when it could not be sent.
 bool pressKey (const char* keySymbolName);
 
 #if JUCE_LINUX
@@ -49,6 +50,13 @@ int xErrorsOfOtherConnections();
 bool focusNativeWindow (void* window);
 bool unmapNativeWindow (void* window);
 bool destroyNativeWindow (void* window);
+
+// A press and release of a key (a key symbol's name, no modifiers) sent to a window as a host passes
+// keys to a plug-in's window: synthetic events, delivered to the window's owner.
+bool sendKeyToWindow (void* window, const char* keySymbolName);
+
+// The window that has the X keyboard focus; null for none or the pointer's root.
+void* focusedNativeWindow();
 
 // A top-level X window of another toolkit's, as a host's window is to an editor embedded in it:
 // made on this support's own connection, mapped, and destroyed with the object. Inert without a

@@ -33,6 +33,17 @@ bool KeyLog::keyStateChanged (bool isKeyDown, juce::Component*)
     return false;
 }
 
+void leaveKeyboardFocusToTheHost (juce::Component& editor)
+{
+    editor.setWantsKeyboardFocus (false);
+
+    for (auto* child : editor.getChildren())
+        leaveKeyboardFocusToTheHost (*child);
+
+    if (editor.hasKeyboardFocus (true))
+        editor.giveAwayKeyboardFocus();
+}
+
 juce::String KeyLog::take()
 {
     const auto text = entries.joinIntoString (" ");

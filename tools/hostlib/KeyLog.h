@@ -21,4 +21,10 @@ private:
     juce::StringArray entries;
     juce::Array<int> keysDown;
 };
+
+// The framework's host-side editor of a plug-in takes every key that reaches it while it or a
+// component inside it has the keyboard focus (it answers the releases before any key listener
+// hears them). A DAW's window around it keeps the focus instead, so that the keys the plug-in
+// passes on reach the DAW's shortcuts: none of the editor's components takes the focus.
+void leaveKeyboardFocusToTheHost (juce::Component& editor);
 } // namespace kol::host

@@ -31,7 +31,10 @@ void HostWindow::openEditor()
     editor.reset (plugin.createEditorIfNeeded());
 
     if (editor != nullptr)
+    {
+        leaveKeyboardFocusToTheHost (*editor);
         setContentNonOwned (editor.get(), true);
+    }
 }
 
 void HostWindow::closeEditor()

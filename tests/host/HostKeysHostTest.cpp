@@ -1,0 +1,190 @@
+// Keys after a click in the built KOL.vst3's editor, embedded in a host window that keeps its own
+// shortcuts: what the editor uses stays with it, every other key reaches the host's window once,
+// press and release, as a DAW's Ctrl+S and Space must. Real X input: run under xvfb-run -a.
+
+#include "host/EmbeddedEditorFixture.h"
+
+#if JUCE_LINUX
+
+namespace
+{
+using namespace kol::test::embedded;
+using kol::test::pumpUntil;
+
+// Editor points at 100 %: the info panel's hit area and its SHORTCUTS button; the panel's area.
+const juce::Point<int> infoHitArea { 80, 32 }, shortcutsButton { 128, 320 };
+const juce::Rectangle<int> infoPanelArea { 8, 72, 240, 288 };
+
+struct HostKeys : EmbeddedEditorFocus
+{
+    // What the host window has received since the last call once the keys are pressed, released
+    // and handled: F12, which the editor does not use, follows them, and the keys are handled in order.
+    juce::String hostReceivedThrough (const char* keys)
+    {
+        const juce::String sentinel ("press:F12 release:F12");
+        juce::String received;
+
+        if (! kol::test::pressKey (keys) || ! kol::test::pressKey ("F12"))
+            return "(no X input)";
+
+        const auto arrived = pumpUntil ([&]
+        {
+            received = (received + " " + hostKeys.take()).trim();
+            return received.endsWith (sentinel);
+        });
+
+        return arrived ? received.dropLastCharacters (sentinel.length()).trim() : received + " (F12 never arrived)";
+    }
+
+    // What the host window received before F12 reached it, pressed again and again while the editor
+    // keeps the keys (a closing dialog does until its fade has ended).
+    juce::String hostReceivedOnceKeysPassAgain()
+    {
+        juce::String received;
+        const auto arrived = [&]
+        {
+            received = (received + " " + hostKeys.take()).trim();
+            return received.contains ("release:F12");
+        };
+
+        for (int attempt = 0; attempt < 20 && ! arrived(); ++attempt)
+            if (! kol::test::pressKey ("F12") || pumpUntil (arrived, 1000))
+                break;
+
+        return arrived() ? received.upToFirstOccurrenceOf ("press:F12", false, false).trim()
+                         : received + " (F12 never arrived)";
+    }
+
+    ::testing::AssertionResult clickAt (juce::Point<int> editorPoint)
+    {
+        if (! kol::test::clickAtScreenPoint (onScreen (editorPoint)) || ! kol::test::pumpPostedMessages())
+            return ::testing::AssertionFailure() << "no X input: run under xvfb-run -a";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    // The info panel opened or closed, once its fade has ended.
+    ::testing::AssertionResult toggleInfoPanel()
+    {
+        const auto before = stillPixels (infoPanelArea);
+
+        if (auto clicked = clickAt (infoHitArea); ! clicked)
+            return clicked;
+
+        if (! pumpUntil ([&] { return changedPixels (window->screenPixels(), before, infoPanelArea) > 200; }))
+            return ::testing::AssertionFailure() << "the info panel did not open or close";
+
+        stillPixels (infoPanelArea);
+        return ::testing::AssertionSuccess();
+    }
+
+    // SHORTCUTS in the info panel, which opens and closes around the click.
+    ::testing::AssertionResult toggleShortcuts()
+    {
+        for (auto step : { &HostKeys::toggleInfoPanel, &HostKeys::clickShortcutsButton, &HostKeys::toggleInfoPanel })
+            if (auto done = (this->*step)(); ! done)
+                return done;
+
+        return clickTakenByTheEditor (background);
+    }
+
+    ::testing::AssertionResult clickShortcutsButton() { return clickAt (shortcutsButton); }
+
+    bool extraPanelShows() { return brightnessAt (window->screenPixels(), extraPanelKnob) > 0.8f; }
+
+    // A dialog's backdrop dims the white logo at the top left.
+    bool dialogDimsTheLogo()
+    {
+        const auto pixels = window->screenPixels();
+        auto brightest = 0.0f;
+
+        for (int y = 16; y < 56; y += 2)
+            for (int x = 16; x < 100; x += 2)
+                brightest = std::max (brightest, brightnessAt (pixels, { x, y }));
+
+        return brightest < 0.7f;
+    }
+};
+
+TEST_F (HostKeys, KeysTheEditorDoesNotUseReachTheHostWindowOncePressedAndReleased)
+{
+    ASSERT_TRUE (clickThenHostTakesTheFocus (background));
+    ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); }, 5000));
+
+    const struct { const char* keys; const char* received; } cases[] = {
+        { "space",  "press:spacebar release:spacebar" },
+        { "ctrl+s", "press:ctrl+S release:S" },
+        { "ctrl+q", "press:ctrl+Q release:Q" },
+        { "q",      "press:Q release:Q" },
+        { "F5",     "press:F5 release:F5" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (hostReceivedThrough (c.keys), c.received) << c.keys;
+}
+
+TEST_F (HostKeys, TheEditorsShortcutsStayWithItAndGoToTheHostWhenTurnedOff)
+{
+    ASSERT_TRUE (clickTakenByTheEditor (background));
+
+    // I toggles the extra panel, P the preset browser; nothing of them reaches the host.
+    ASSERT_TRUE (kol::test::pressKey ("i"));
+    ASSERT_TRUE (pumpUntil ([this] { return extraPanelShows(); })) << "the key I did not open the extra panel";
+    ASSERT_TRUE (kol::test::pressKey ("i"));
+    ASSERT_TRUE (pumpUntil ([this] { return ! extraPanelShows(); })) << "the key I did not close the extra panel";
+
+    const auto closed = stillPixels (browserArea);
+    ASSERT_TRUE (kol::test::pressKey ("p"));
+    ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), closed, browserArea) > 200; }))
+        << "the key P did not open the preset browser";
+
+    // While the browser is open it keeps every key.
+    ASSERT_TRUE (kol::test::pressKey ("q"));
+    ASSERT_TRUE (kol::test::pressKey ("Escape"));
+    ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), closed, browserArea) < 10; }))
+        << "Escape did not close the preset browser";
+    EXPECT_EQ (hostReceivedThrough ("w"), "press:W release:W") << "I, P, Escape or a key typed into the browser reached the host";
+
+    // With shortcuts off the letters are the host's.
+    ASSERT_TRUE (toggleShortcuts());
+    EXPECT_EQ (hostReceivedThrough ("i"), "press:I release:I");
+    EXPECT_FALSE (extraPanelShows());
+
+    ASSERT_TRUE (toggleShortcuts());
+    EXPECT_EQ (hostReceivedThrough ("q"), "press:Q release:Q");
+    ASSERT_TRUE (kol::test::pressKey ("i"));
+    EXPECT_TRUE (pumpUntil ([this] { return extraPanelShows(); })) << "the key I did not work with shortcuts on again";
+}
+
+TEST_F (HostKeys, NameTypedIntoTheSaveDialogStaysInItsField)
+{
+    juce::Image withoutDialog;
+    ASSERT_TRUE (openPresetBrowserWithTheFactoryFolderCollapsed (withoutDialog));
+    ASSERT_TRUE (clickTakenByTheEditor (savePresetRow()));
+    ASSERT_TRUE (saveDialogShows (withoutDialog));
+
+    for (const auto* key : { "s", "space", "k", "Return" })
+        ASSERT_TRUE (kol::test::pressKey (key));
+
+    ASSERT_TRUE (pumpUntil ([] { return userPresetFolder().getChildFile ("s k.mur").existsAsFile(); }))
+        << "the typed name did not land in the dialog's field";
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
+    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
+    EXPECT_EQ (hostReceivedThrough ("q"), "press:Q release:Q");
+}
+
+// A host that passes keys on to the plug-in's window itself must not get them back.
+TEST_F (HostKeys, KeysTheHostSentInAreNotSentBack)
+{
+    ASSERT_TRUE (clickTakenByTheEditor (background));
+    auto* editorWindow = kol::test::focusedNativeWindow();
+    ASSERT_NE (editorWindow, nullptr);
+
+    ASSERT_TRUE (kol::test::sendKeyToWindow (editorWindow, "q"));
+    ASSERT_TRUE (kol::test::sendKeyToWindow (editorWindow, "i"));
+    EXPECT_TRUE (pumpUntil ([this] { return extraPanelShows(); })) << "the editor did not take the keys sent to it";
+    EXPECT_EQ (hostReceivedThrough ("w"), "press:W release:W");
+}
+} // namespace
+
+#endif
