@@ -121,6 +121,33 @@ TEST_F (HostKeys, KeysTheEditorDoesNotUseReachTheHostWindowOncePressedAndRelease
 
     for (const auto& c : cases)
         EXPECT_EQ (hostReceivedThrough (c.keys), c.received) << c.keys;
+
+    // A key held down repeats; the host hears its release at the end.
+    juce::String held;
+    ASSERT_TRUE (kol::test::setKeyDown ("F5", true));
+    const auto repeated = pumpUntil ([&]
+    {
+        held = (held + " " + hostKeys.take()).trim();
+        auto presses = 0;
+
+        for (const auto& entry : juce::StringArray::fromTokens (held, " ", {}))
+            presses += entry == "press:F5" ? 1 : 0;
+
+        return presses >= 3;
+    });
+    ASSERT_TRUE (kol::test::setKeyDown ("F5", false));
+    ASSERT_TRUE (repeated) << "no auto-repeat reached the host: " << held;
+    ASSERT_TRUE (pumpUntil ([&] { held = (held + " " + hostKeys.take()).trim(); return held.endsWith ("release:F5"); }))
+        << "the host never heard the held key's release: " << held;
+    // Presses, each release after one, nothing else.
+    const auto entries = juce::StringArray::fromTokens (held, " ", {});
+    auto down = false;
+
+    for (const auto& entry : entries)
+    {
+        ASSERT_TRUE (entry == "press:F5" || (entry == "release:F5" && down)) << held;
+        down = entry == "press:F5";
+    }
 }
 
 TEST_F (HostKeys, TheEditorsShortcutsStayWithItAndGoToTheHostWhenTurnedOff)

@@ -251,6 +251,19 @@ bool pressKey (const char* keySymbolName)
 }
 
 #if JUCE_LINUX
+bool setKeyDown (const char* keySymbolName, bool down)
+{
+    auto& x = x11();
+    const auto codes = keyCodesOf (x, keySymbolName);
+
+    if (x.fakeKey == nullptr || codes.size() != 1)
+        return false;
+
+    x.fakeKey (x.display, codes[0], down ? True : False, 0);
+    x.sync (x.display, False);
+    return true;
+}
+
 int xErrorsOfOtherConnections()
 {
     auto* hostDisplay = juce::XWindowSystem::getInstance()->getDisplay();

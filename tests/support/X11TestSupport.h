@@ -41,6 +41,11 @@ bool setWindowShown (void* nativeWindowHandle, bool shown);
 bool pressKey (const char* keySymbolName);
 
 #if JUCE_LINUX
+// A real press or release alone: a key held down repeats as the server's auto-repeat has it.
+bool setKeyDown (const char* keySymbolName, bool down);
+#endif
+
+#if JUCE_LINUX
 // The X errors that have reached the process's error handler from connections other than this
 // support's own and the hosting JUCE's: a loaded plug-in's. Inside a DAW the handler would end the
 // process.
