@@ -724,6 +724,7 @@ def main():
     parser.add_argument("--plugin", help="the .vst3 bundle (default: the one the host was built with)")
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--journeys", default=",".join(JOURNEYS))
+    parser.add_argument("--skip", default="", help="journeys left out of those named")
     parser.add_argument("--wine-prefix", help="runs the host (a Windows build) under Wine, in a copy of this prefix")
     add_round_option(parser)
     args = parser.parse_args()
@@ -753,7 +754,7 @@ def main():
                 raise RuntimeError("the editor is %s, not 512 x 528" % (host.editor,))
             journeys = Journeys(desktop, host, args.screenshots, links, settings_root,
                                 save_dialog_rounds=args.save_dialog_rounds)
-            failures += journeys.run(args.journeys.split(","))
+            failures += journeys.run([n for n in args.journeys.split(",") if n not in args.skip.split(",")])
         finally:
             if host is not None:
                 report_exit(host.quit(), host.stderr(), failures)
