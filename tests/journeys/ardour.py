@@ -7,6 +7,7 @@ import re
 import shutil
 import subprocess
 import time
+from xml.etree import ElementTree
 
 from PIL import Image, ImageChops
 
@@ -57,11 +58,21 @@ ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 
 # The fill of a plug-in before the fader in a mixer strip's processor box (Ardour's dark theme).
 PRE_FADER_PLUGIN = (105, 49, 49)
+# The digits of the transport clocks on the toolbar, in the top rows of the main window.
+CLOCK_DIGITS = (120, 205, 47)
+TOOLBAR_ROWS = 80
 
 
 def have_ardour():
     return all(shutil.which(tool) for tool in ("ardour", "ardour7-lua")) and \
         os.path.exists(os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner"))
+
+
+def colour_box(image, colour, tolerance):
+    """The bounding box of the pixels of an image within the tolerance of a colour in every
+    channel, or None."""
+    r, g, b = ImageChops.difference(image, Image.new("RGB", image.size, colour)).split()
+    return ImageChops.lighter(ImageChops.lighter(r, g), b).point(lambda v: 255 if v <= tolerance else 0).getbbox()
 
 
 def lua_string(text):
@@ -131,6 +142,15 @@ def _finish_session(session, window_open):
         f.write(text)
 
 
+def saved_plugin_state(session):
+    """KOL's own state (its chunk) in the session file on disk; None while Ardour writes it."""
+    try:
+        root = ElementTree.parse(session).getroot()
+    except ElementTree.ParseError:
+        return None
+    return root.findtext(".//Processor[@name='KOL']/vst3/chunk")
+
+
 class ArdourProcess:
     """Ardour's GUI on a desktop, opened on a session, with KOL's window found on the screen (unless
     the session opens without it)."""
@@ -140,6 +160,7 @@ class ArdourProcess:
     def __init__(self, session, desktop, stderr_path, plugin_window=True):
         self.desktop = desktop
         self.stderr_path = stderr_path
+        self.session = session
         self.stderr_file = open(stderr_path, "w")
         # -a: no announcements from the network, -n: no splash screen.
         self.process = subprocess.Popen(["ardour", "-a", "-n", session], env=desktop.env,
@@ -189,12 +210,29 @@ class ArdourProcess:
         if geometry is None:
             return None
         x, y, w, h = geometry
-        shown = self.desktop.grab((x, y, x + w, y + h))
-        r, g, b = ImageChops.difference(shown, Image.new("RGB", shown.size, PRE_FADER_PLUGIN)).split()
-        box = ImageChops.lighter(ImageChops.lighter(r, g), b).point(lambda v: 255 if v <= 4 else 0).getbbox()
+        box = colour_box(self.desktop.grab((x, y, x + w, y + h)), PRE_FADER_PLUGIN, 4)
         if box is None or box[2] - box[0] < 40:
             return None
         return (x + (box[0] + box[2]) // 2, y + (box[1] + box[3]) // 2)
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", self.main_window], env=self.desktop.env,
+                              capture_output=True, text=True).stdout.strip()
+
+    def session_modified(self):
+        """Ardour marks a session with unsaved changes with a "*" before its main window's title."""
+        return self.title().startswith("*")
+
+    def main_window_box(self):
+        x, y, w, h = self.desktop.window_geometry(self.main_window)
+        return (x, y, x + w, y + h)
+
+    def transport_clocks(self):
+        """The screen box of the transport clocks on the main window's toolbar, found by the colour
+        of their digits; None when none shows."""
+        x, y, right, _ = self.main_window_box()
+        box = colour_box(self.desktop.grab((x, y, right, y + TOOLBAR_ROWS)), CLOCK_DIGITS, 0)
+        return box and (x + box[0], y + box[1], x + box[2], y + box[3])
 
     def elsewhere(self):
         """A point on Ardour's main window outside the plug-in's window: the editor's empty canvas."""

@@ -22,6 +22,22 @@ def wait_until(condition, timeout=20.0, interval=0.05):
         time.sleep(interval)
 
 
+def wait_still(grab, timeout, quiet):
+    """Grabs an image until it has not changed for the quiet time (fades, flashes, hover animations
+    and moving clocks ended); returns the last image and whether it stayed still that long."""
+    last = [grab()]
+    unchanged_since = [time.monotonic()]
+
+    def settled():
+        time.sleep(0.12)
+        now = grab()
+        if changed_pixels(now, last[0], 8) != 0:
+            unchanged_since[0] = time.monotonic()
+        last[0] = now
+        return time.monotonic() - unchanged_since[0] >= quiet
+    return last[0], bool(wait_until(settled, timeout, 0))
+
+
 def editor_shows_size(bounds, percent):
     """Whether an editor's bounds show an interface size (512 x 528 at 100 %). A host may hold its
     window wider than asked and give the editor the window's width: Ardour keeps plug-in windows

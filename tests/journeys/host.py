@@ -111,6 +111,14 @@ class HostProcess:
         if answer is None or not answer.startswith("editor "):
             raise RuntimeError("kol-host did not open its window: %r" % answer)
 
+    def keys(self):
+        """The keys the plug-in window received since the last call, as kol-host lists them
+        ("press:ctrl+S", "release:S")."""
+        answer = self.ask("keys")
+        if answer is None or answer.split()[:1] != ["keys"]:
+            raise RuntimeError("kol-host did not list the keys: %r" % answer)
+        return answer.split()[1:]
+
     def alive(self):
         return self.process.poll() is None
 

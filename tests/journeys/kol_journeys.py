@@ -22,7 +22,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import Desktop, changed_pixels, editor_shows_size, have_tools, wait_until  # noqa: E402
+from desktop import Desktop, changed_pixels, editor_shows_size, have_tools, wait_still, wait_until  # noqa: E402
 from host import HostProcess, stderr_fault  # noqa: E402
 from wine import WineSession, windows_path  # noqa: E402
 
@@ -44,10 +44,15 @@ BAR_NAME = (172, 18, 340, 46)
 SLOT_BUTTONS = (386, 15, 454, 49)
 BROWSER_AREA = (60, 60, 454, 200)  # the browser's top rows, below the bar
 DIALOG_AREA = (40, 120, 472, 420)
+NAME_FIELD = (64, 268, 448, 290)   # inside the frame of the save dialog's name field
+SELECTION = (87, 60, 77)           # the name field's selected text: its backdrop and the text on it
+WHITE = (255, 255, 255)
 INFO_PANEL = (8, 72, 248, 360)
 EXTRA_PANEL = (256, 72, 390, 416)  # left of the output meter, which moves with the audio
 DESKTOP_POINT = (1560, 1360)       # the bare desktop, away from the host's window
 SIZES = (75, 150, 200, 100)        # the interface sizes, in the order the journeys pick them
+# What kol-host lists for the keys space, ctrl+s and q, which the editor does not use.
+UNUSED_KEYS = ("press:spacebar", "release:spacebar", "press:ctrl+S", "release:S", "press:Q", "release:Q")
 
 # What a journey may leave open over the editor: a probe (a region of plain background art, in
 # editor coordinates at 100 %), a test of the probe's grey levels (mean, darkest, brightest) that
@@ -85,7 +90,7 @@ class JourneyFailed(Exception):
 
 
 class Journeys:
-    def __init__(self, desktop, host, screenshots, links, settings_root, elsewhere=DESKTOP_POINT):
+    def __init__(self, desktop, host, screenshots, links, settings_root, elsewhere=DESKTOP_POINT, save_dialog_rounds=20):
         self.desktop = desktop
         self.host = host
         self.screenshots = screenshots
@@ -95,6 +100,7 @@ class Journeys:
         self.stderr_checked = 0  # how much of the host's stderr has been checked
         self.placement = (None, None)  # the editor's bounds and its window's, as last seen
         self.factory_collapsed = False  # the browser's Factory folder, which it remembers
+        self.save_dialog_rounds = save_dialog_rounds
 
     # Points and regions relative to the editor, scaled by its height: a host may hold the window
     # wider than the editor's size (see editor_shows_size).
@@ -117,18 +123,7 @@ class Journeys:
     def still(self, box, timeout=5.0, quiet=0.12):
         """The region once it has not changed for the quiet time (fades, flashes and hover
         animations ended)."""
-        last = [self.look(box)]
-        unchanged_since = [time.monotonic()]
-
-        def settled():
-            time.sleep(0.12)
-            now = self.look(box)
-            if changed_pixels(now, last[0], 8) != 0:
-                unchanged_since[0] = time.monotonic()
-            last[0] = now
-            return time.monotonic() - unchanged_since[0] >= quiet
-        wait_until(settled, timeout, 0)
-        return last[0]
+        return wait_still(lambda: self.look(box), timeout, quiet)[0]
 
     def expect(self, condition, what):
         if not condition:
@@ -136,11 +131,14 @@ class Journeys:
                 what = "the host died (exit status %s): %s" % (self.host.process.poll(), what)
             raise JourneyFailed(what)
 
-    def wait_for(self, box, reference, changed, what, timeout=10.0):
-        """Waits until the region clearly differs from (changed) or matches (not changed) the reference."""
+    def wait_for(self, box, reference, changed, what, timeout=10.0, least=40):
+        """Waits until the region clearly differs from (changed: in more than the least number of
+        pixels at 100 %) or matches (not changed) the reference."""
+        least *= (self.host.editor[3] / 528.0) ** 2
+
         def done():
             n = changed_pixels(self.look(box), reference)
-            return n > 40 if changed else n < 6
+            return n > least if changed else n < 6
         self.expect(wait_until(done, timeout), what)
 
     def check_host(self, what="the host"):
@@ -276,14 +274,17 @@ class Journeys:
         self.wait_for(BAR_NAME, loaded, False, "< did not go back to the preset before")
         self.shot("load-presets")
 
-    def knob_and_dirty_mark(self):
-        self.rest_pointer()
-        clean = self.still(BAR_NAME)
-        # From the knob's right edge down, then half as far up: a turn for a rotary and for a vertical
-        # drag alike, that ends on another value whether the preset had the drive at either end or between.
+    def turn_drive_knob(self):
+        """From the knob's right edge down, then half as far up: a turn for a rotary and for a vertical
+        drag alike, that ends on another value whether the drive was at either end or between."""
         edge = (DRIVE_KNOB[0] + 30, DRIVE_KNOB[1])
         self.desktop.drag(self.at(edge), self.at((edge[0], edge[1] + 60)))
         self.desktop.drag(self.at((edge[0], edge[1] + 60)), self.at((edge[0], edge[1] + 30)))
+
+    def knob_and_dirty_mark(self):
+        self.rest_pointer()
+        clean = self.still(BAR_NAME)
+        self.turn_drive_knob()
         self.rest_pointer()
         self.wait_for(BAR_NAME, clean, True, "turning the drive knob showed no dirty mark")
         self.shot("dirty-mark")
@@ -330,6 +331,52 @@ class Journeys:
 
         # The browser remembers the folder: expanded again for the journeys after this one.
         self.expand_factory("expand")
+
+    def save_dialog_takes_typing(self):
+        """Round after round, a name typed as soon as the save dialog shows lands in its name field
+        (the field has the keyboard focus from the start), and nothing is saved on the way out."""
+        presets = self.user_presets()
+        self.toggle_factory("collapse")
+        for round_number in range(self.save_dialog_rounds):
+            what = "round %d" % round_number
+            if round_number:
+                self.open_browser(what)
+            dialog = self.open_dialog_from_browser_row(self.save_row(), what)
+            name = "Quick %02d" % round_number
+            self.desktop.type(name)
+            # More than a caret: the text typed in place of the selected suggestion.
+            self.wait_for(NAME_FIELD, self.crop(dialog, NAME_FIELD), True,
+                          what + ": the name typed at once did not show in the name field", least=150)
+            if round_number == 0:
+                self.shot("save-dialog-typed")
+            # Typed again into the emptied field of the settled dialog, the name must look the same: no
+            # key of it was lost. Selected, the text shows without a blinking caret, and the selection
+            # shows once every key typed before has been handled.
+            typed = self.select_name(what + ", typed at once")
+            self.desktop.key("BackSpace")
+            self.expect(wait_until(lambda: self.name_field_pixels(SELECTION, WHITE) == (0, 0), 10),
+                        what + ": Backspace did not empty the selected name field")
+            self.desktop.type(name)
+            self.expect(changed_pixels(self.select_name(what + ", typed again"), typed) < 6,
+                        what + ": the name typed at once lost keys: typed again, it looks otherwise")
+            # The field keeps Escape: Tab moves on from it first.
+            self.desktop.key("Tab", "Escape")
+            self.expect(wait_until(lambda: not self.is_open(DIALOG), 10), what + ": Tab and Escape did not close the dialog")
+        self.expect(self.user_presets() == presets, "closing the save dialogs saved presets: %s" % self.user_presets())
+        self.expand_factory("expand")
+
+    def name_field_pixels(self, *colours):
+        """How many pixels of the save dialog's name field show each colour."""
+        pixels = list(self.look(NAME_FIELD).getdata())
+        return tuple(sum(1 for p in pixels if max(abs(a - b) for a, b in zip(p, colour)) <= 8) for colour in colours)
+
+    def select_name(self, what):
+        """Selects all of the name field's text; returns the field's look once it shows the selection."""
+        self.desktop.key("ctrl+a")
+        least = 100 * (self.host.editor[3] / 528.0) ** 2
+        self.expect(wait_until(lambda: self.name_field_pixels(SELECTION)[0] > least, 10),
+                    what + ": Ctrl+A selected no name in the name field")
+        return self.still(NAME_FIELD)
 
     def compare_slots(self):
         self.rest_pointer()
@@ -428,6 +475,35 @@ class Journeys:
         self.shot("shortcuts")
         self.desktop.key("i")
         self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
+
+    def host_keys(self):
+        """After a click on a knob, the keys the editor does not use reach the host's window, each
+        press and its release once, in order; I stays with the editor and toggles the extra panel."""
+        self.rest_pointer()
+        closed = self.still(EXTRA_PANEL)
+        self.click(DRIVE_KNOB)
+        self.host.keys()  # what the journeys before sent
+        self.expect_host_keys(("space", "ctrl+s", "q"), UNUSED_KEYS, "after a click on the drive knob")
+        # q after I: once its press and release have come, so would have I's.
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, True, "the key I did not open the extra panel")
+        self.expect_host_keys(("q",), UNUSED_KEYS[-2:], "with I pressed to open the extra panel")
+        self.still(EXTRA_PANEL)
+        self.shot("host-keys")
+        self.desktop.key("i")
+        self.wait_for(EXTRA_PANEL, closed, False, "the key I did not close the extra panel")
+        self.expect_host_keys(("q",), UNUSED_KEYS[-2:], "with I pressed to close the extra panel")
+
+    def expect_host_keys(self, keys, entries, what):
+        """Presses the keys; the host must list the entries, no more and no fewer, once the last has come."""
+        self.desktop.key(*keys)
+        received = []
+
+        def arrived():
+            received.extend(self.host.keys())
+            return entries[-1] in received
+        wait_until(arrived, 10, 0.1)
+        self.expect(received == list(entries), "%s: the host received the keys %s, not %s" % (what, received, list(entries)))
 
     def interface_sizes(self):
         for percent in SIZES:
@@ -604,9 +680,9 @@ class Journeys:
         return failures
 
 
-JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "load_presets", "knob_and_dirty_mark",
-            "compare_slots", "panels_and_links", "shortcuts", "interface_sizes", "reopen_editor",
-            "close_after_size_pick", "plain_closes"]
+JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "save_dialog_takes_typing", "load_presets",
+            "knob_and_dirty_mark", "compare_slots", "panels_and_links", "shortcuts", "host_keys", "interface_sizes",
+            "reopen_editor", "close_after_size_pick", "plain_closes"]
 
 
 def private_home(work):
@@ -626,6 +702,11 @@ def private_home(work):
     return links
 
 
+def add_round_option(parser):
+    parser.add_argument("--save-dialog-rounds", type=int, default=20,
+                        help="how many times save_dialog_takes_typing opens the save dialog (default 20)")
+
+
 def report_exit(status, err, failures):
     """Adds "exit" and "stderr" to failures for a host that failed or wrote a fault to stderr."""
     if status != 0:
@@ -643,7 +724,9 @@ def main():
     parser.add_argument("--plugin", help="the .vst3 bundle (default: the one the host was built with)")
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--journeys", default=",".join(JOURNEYS))
+    parser.add_argument("--skip", default="", help="journeys left out of those named")
     parser.add_argument("--wine-prefix", help="runs the host (a Windows build) under Wine, in a copy of this prefix")
+    add_round_option(parser)
     args = parser.parse_args()
 
     if not have_tools():
@@ -669,8 +752,9 @@ def main():
             # The bounds answered at start can predate the window's first layout on a busy machine.
             if not wait_until(lambda: editor_shows_size(host.where(), 100), 30, 0.2):
                 raise RuntimeError("the editor is %s, not 512 x 528" % (host.editor,))
-            journeys = Journeys(desktop, host, args.screenshots, links, settings_root)
-            failures += journeys.run(args.journeys.split(","))
+            journeys = Journeys(desktop, host, args.screenshots, links, settings_root,
+                                save_dialog_rounds=args.save_dialog_rounds)
+            failures += journeys.run([n for n in args.journeys.split(",") if n not in args.skip.split(",")])
         finally:
             if host is not None:
                 report_exit(host.quit(), host.stderr(), failures)
