@@ -342,7 +342,7 @@ class Journeys:
             if round_number:
                 self.open_browser(what)
             dialog = self.open_dialog_from_browser_row(self.save_row(), what)
-            name = "Quick %02d" % round_number
+            name = "quick %02d" % round_number  # no Shift, whose state a busy Wine can read late
             self.desktop.type(name)
             # More than a caret: the text typed in place of the selected suggestion.
             self.wait_for(NAME_FIELD, self.crop(dialog, NAME_FIELD), True,
@@ -371,11 +371,16 @@ class Journeys:
         return tuple(sum(1 for p in pixels if max(abs(a - b) for a, b in zip(p, colour)) <= 8) for colour in colours)
 
     def select_name(self, what):
-        """Selects all of the name field's text; returns the field's look once it shows the selection."""
-        self.desktop.key("ctrl+a")
+        """Selects all of the name field's text with Ctrl+A; returns the field's look once it shows the
+        selection. Ctrl is held until then: a busy Wine can read the modifiers after a quick release."""
         least = 100 * (self.host.editor[3] / 528.0) ** 2
-        self.expect(wait_until(lambda: self.name_field_pixels(SELECTION)[0] > least, 10),
-                    what + ": Ctrl+A selected no name in the name field")
+        self.desktop.xdotool("keydown", "ctrl")
+        try:
+            self.desktop.key("a")
+            selected = wait_until(lambda: self.name_field_pixels(SELECTION)[0] > least, 10)
+        finally:
+            self.desktop.xdotool("keyup", "ctrl")
+        self.expect(selected, what + ": Ctrl+A selected no name in the name field")
         return self.still(NAME_FIELD)
 
     def compare_slots(self):
