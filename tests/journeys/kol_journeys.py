@@ -363,6 +363,9 @@ class Journeys:
             self.desktop.key("Tab", "Escape")
             self.expect(wait_until(lambda: not self.is_open(DIALOG), 10), what + ": Tab and Escape did not close the dialog")
         self.expect(self.user_presets() == presets, "closing the save dialogs saved presets: %s" % self.user_presets())
+        # A dialog closed from the keyboard can leave the keys elsewhere (seen under Wine and once in
+        # Ardour): the user clicks the editor before using keys in it again.
+        self.click(BACKGROUND)
         self.expand_factory("expand")
 
     def name_field_pixels(self, *colours):
