@@ -64,6 +64,12 @@ juce_add_plugin(KOL
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+if(KOL_SANITIZER STREQUAL "thread")
+    # A plug-in built with ThreadSanitizer takes its runtime from the host that loads it (the test
+    # host links it): its references stay open where the framework asks for none.
+    target_link_options(KOL_VST3 PRIVATE "-Wl,-z,undefs")
+endif()
+
 file(GLOB_RECURSE KOL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/*.h")

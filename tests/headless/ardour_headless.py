@@ -92,7 +92,7 @@ show("changed", %(saved)s)
 print("loading the preset")
 print("load_preset returned " .. tostring(plugin:load_preset(preset)))
 
--- The plug-in tells Ardour of the new values once the load has returned: wait for them to show.
+-- Ardour reads the new values back after its state call: wait for them to show.
 local waited = 0
 while not showing(%(saved)s) and waited < %(deadline_ms)d do
   ARDOUR.LuaAPI.usleep(20000)

@@ -5,8 +5,7 @@
 
 #include "DirectProcessCall.h"
 #include "HostedPlugin.h"
-#include "processor/KolAudioProcessor.h"
-#include "state/PresetManager.h"
+#include "PresetComponentState.h"
 #include "support/AllocationCounter.h"
 #include "support/TestEnvironment.h"
 #include "ui/EditorWindowHarness.h"
@@ -155,11 +154,8 @@ std::vector<juce::MemoryBlock> factoryPresetStates (juce::AudioPluginInstance& p
 
     for (const auto* name : { "Factory/Kick Click", "Factory/Kolageddon", "Factory/Bass Grind", "Factory/Default" })
     {
-        KolAudioProcessor processor;
-        auto& presets = *processor.getPresetManager();
-        EXPECT_TRUE (presets.loadPresetFile (presets.resolvePresetId (name))) << name;
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
+        const auto state = kol::test::presetComponentState (name);
+        EXPECT_FALSE (state.isEmpty()) << name;
         states.push_back (kol::host::withComponentState (record, state));
     }
 
