@@ -2,6 +2,7 @@
 // the mode buttons' labels and the white flash over a clicked button.
 
 #include "editor/KolAudioProcessorEditor.h"
+#include "editor/KeyTrace.h"
 #include "editor/TwoStateButtonColours.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/controls/RaiseWithFocus.h"
@@ -177,6 +178,7 @@ bool KolAudioProcessorEditor::keepKeyForWhatIsOpen (const juce::KeyPress& key)
     // nothing behind it acts.
     if (auto* dialog = getTopDialog(); dialog != nullptr && ! dialog->hasKeyboardFocus (true))
     {
+        kol::editor::traceKeyEvent ("key kept for the dialog", dialog);
         giveFocusBackToDialog (*dialog);
 
         if (auto* peer = dialog->getPeer(); peer != nullptr && dialog->hasKeyboardFocus (true))
