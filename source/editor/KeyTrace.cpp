@@ -72,6 +72,9 @@ juce::String describe (const juce::Component* component)
         }
     }
 
+    if (auto* field = dynamic_cast<const juce::TextEditor*> (component))
+        text << " text \"" << field->getText() << "\"";
+
     if (component->isCurrentlyModal (false))
         text << " [modal]";
     else if (component->isCurrentlyBlockedByAnotherModalComponent())
