@@ -199,6 +199,10 @@ void PresetBarController::closePresetMenu()
             box->removeComponentListener (parts.calloutListener);
 
         box->setLookAndFeel (nullptr);
+
+        // Its modal state ends now, not once the posted dismissal runs: keys already queued behind
+        // the click that closes it (a name typed as "Save Preset" opens its dialog) would go to it.
+        box->exitModalState (0);
         box->dismiss();
     }
 
