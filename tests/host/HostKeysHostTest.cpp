@@ -279,6 +279,38 @@ TEST_F (HostKeys, KeysTypedAsTheSaveDialogOpensFromTheBrowserLandInItsFieldOnce)
     EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
 }
 
+// The host takes the focus while the browser has it (the window keeps the browser as the part to
+// give the focus back to), then the click on "Save Preset" gives it back to the window, after the
+// dialog took its own focus, and the name is typed as soon as the dialog shows: it must land in
+// the dialog's field, not in the browser on its way out, nor in the host once the browser is gone.
+TEST_F (HostKeys, KeysTypedIntoTheSaveDialogWhenTheFocusComesBackWithTheClickLandInItsField)
+{
+    juce::Image withoutDialog;
+    ASSERT_TRUE (openPresetBrowserWithTheFactoryFolderCollapsed (withoutDialog));
+    const auto traceFrom = keyTraceFile().getSize();
+    const auto presetsBefore = numberOfUserPresets();
+
+    ASSERT_TRUE (kol::test::movePointerTo (onScreen (awayFromTheEditor)));
+    ASSERT_TRUE (proxy->takeFocus());
+    ASSERT_TRUE (pumpUntil ([this] { return proxy->hasFocus(); }));
+    ASSERT_TRUE (kol::test::pumpPostedMessages());
+
+    ASSERT_TRUE (kol::test::clickAtScreenPoint (onScreen (savePresetRow())));
+    ASSERT_TRUE (saveDialogShows (withoutDialog));
+    ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); })) << "the focus stayed on the host's proxy";
+
+    for (const auto* key : { "z", "q", "Return" })
+        ASSERT_TRUE (kol::test::pressKey (key));
+
+    ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
+    EXPECT_TRUE (userPresetFolder().getChildFile ("zq.mur").existsAsFile())
+        << "saved: " << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
+
+    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
+    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
+}
+
 // The name of a preset that exists, then Return, and a second Return: right behind the first, so
 // that it is handled as the overwrite question replaces the name dialog, whose fade has just begun,
 // before any timer or paint ran; or once the question shows, with the message thread blocked
