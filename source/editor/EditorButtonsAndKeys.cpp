@@ -2,9 +2,11 @@
 // the mode buttons' labels and the white flash over a clicked button.
 
 #include "editor/KolAudioProcessorEditor.h"
+#include "editor/KeyTrace.h"
 #include "editor/TwoStateButtonColours.h"
 #include "processor/KolAudioProcessor.h"
 #include "ui/controls/RaiseWithFocus.h"
+#include "ui/dialogs/ModalTransitionHost.h"
 #include "ui/lookandfeel/Palette.h"
 
 using namespace kol::editor;
@@ -173,14 +175,40 @@ bool KolAudioProcessorEditor::onlyThePresetBrowserIsOpen() const
 
 bool KolAudioProcessorEditor::keepKeyForWhatIsOpen (const juce::KeyPress& key)
 {
-    // A dialog whose focus went elsewhere gets it back, with the key (its text field types it);
-    // nothing behind it acts.
-    if (auto* dialog = getTopDialog(); dialog != nullptr && ! dialog->hasKeyboardFocus (true))
-    {
+    // The open dialog gets the key, and the focus where it went elsewhere (its text field types
+    // it); nothing behind it acts. The key goes to the dialog's focused part directly: the window
+    // would hand it to a modal component still open behind the dialog (the browser that opened it).
+    auto* dialog = dynamic_cast<orlenk::ui::ModalTransitionHost*> (getTopDialog());
+
+    if (dialog == nullptr || dialog->isClosing())
+        return true;
+
+    // A key that came up from the dialog's own focused part is one it has no use for.
+    if (dialog->hasKeyboardFocus (true) && ! dialog->isCurrentlyBlockedByAnotherModalComponent())
+        return true;
+
+    kol::editor::traceKeyEvent ("key kept for the dialog", dialog);
+
+    if (! dialog->hasKeyboardFocus (true))
         giveFocusBackToDialog (*dialog);
 
-        if (auto* peer = dialog->getPeer(); peer != nullptr && dialog->hasKeyboardFocus (true))
-            peer->handleKeyPress (key);
+    auto* part = juce::Component::getCurrentlyFocusedComponent();
+
+    if (part == nullptr || (part != dialog && ! dialog->isParentOf (part)))
+        return true;
+
+    for (; part != nullptr; part = part->getParentComponent())
+    {
+        const juce::Component::SafePointer<juce::Component> alive (part);
+
+        if (part->keyPressed (key))
+        {
+            kol::editor::traceKeyEvent ("used by", alive.getComponent());
+            break;
+        }
+
+        if (alive == nullptr || part == dialog)
+            break;
     }
 
     return true;

@@ -1,6 +1,7 @@
 // The stack of full-size dialog overlays and the fixed z-order of the editor's floating children.
 
 #include "editor/KolAudioProcessorEditor.h"
+#include "editor/KeyTrace.h"
 #include "editor/OverlayTransition.h"
 #include "ui/controls/RaiseWithFocus.h"
 #include "ui/dialogs/ModalTransitionHost.h"
@@ -36,6 +37,7 @@ void KolAudioProcessorEditor::pushOverlay (std::unique_ptr<juce::Component> over
     if (! onMessageThread())
         return;
 
+    kol::editor::traceKeyEvent ("dialog shown", overlay.get());
     overlay->setVisible (true);
     addAndMakeVisible (overlay.get());
     overlay->setBounds (getLocalBounds());
@@ -73,6 +75,7 @@ void KolAudioProcessorEditor::sendFocusToTopDialog()
 // Where the dialog had the focus when it opened: on its text field, where it has one.
 void KolAudioProcessorEditor::giveFocusBackToDialog (juce::Component& dialog)
 {
+    kol::editor::traceKeyEvent ("focus given back to dialog", &dialog);
     orlenk::ui::raiseWithFocus (dialog);
 
     for (auto* part : dialog.createKeyboardFocusTraverser()->getAllComponents (&dialog))
@@ -96,6 +99,7 @@ void KolAudioProcessorEditor::dismissOverlay (juce::Component* overlay)
         return;
     }
 
+    kol::editor::traceKeyEvent ("dialog closing", overlay);
     const auto fading = kol::editor::beginOverlayClose (*overlay, [editor = EditorPointer (this), target = OverlayPointer (overlay)]
                                                         {
                                                             if (auto* alive = editor.getComponent(); alive != nullptr && target != nullptr)
@@ -123,6 +127,7 @@ void KolAudioProcessorEditor::removeOverlay (juce::Component* overlay)
     if (found == overlayStack.end())
         return;
 
+    kol::editor::traceKeyEvent ("dialog removed", overlay);
     overlay->setLookAndFeel (nullptr);
     removeChildComponent (overlay);
     overlayStack.erase (found);

@@ -1,4 +1,5 @@
 #include "editor/KolAudioProcessorEditor.h"
+#include "editor/KeyTrace.h"
 
 #include "platform/OpenLink.h"
 #include "processor/KolAudioProcessor.h"
@@ -62,6 +63,8 @@ KolAudioProcessorEditor::KolAudioProcessorEditor (KolAudioProcessor& kolProcesso
       presetManager (kolProcessor.getPresetManager()),
       slotPresetNames { KolAudioProcessor::defaultPresetName, KolAudioProcessor::defaultPresetName }
 {
+    kol::editor::startKeyTraceIfAsked();
+
     // A change of the preference in another open instance updates this editor's button.
     murUiShortcuts::loadPreference (audioProcessor.getUiShortcutsWord(), productName);
     shortcutSubscription.subscribe (audioProcessor.getUiShortcutsWord(), productName, audioProcessor.wrapperType,

@@ -18,6 +18,17 @@ namespace
 constexpr int browserGapBelowBar = 6;
 constexpr int browserLeftOfPreviousButton = 80;
 constexpr int fadeInMs = 250;
+
+// A browser on its way out takes the keyboard focus no more: the window, when it gets the focus back
+// from the host, would give it to the part of the browser that had it last instead of to the dialog
+// the browser opened, and the keys typed into that dialog would reach the host once the browser is gone.
+void refuseKeyboardFocus (juce::Component& component)
+{
+    component.setWantsKeyboardFocus (false);
+
+    for (auto* child : component.getChildren())
+        refuseKeyboardFocus (*child);
+}
 } // namespace
 
 PresetBarController::PresetBarController (KolAudioProcessor& kolProcessor, PresetBarHost& barHost, PresetBarParts barParts)
@@ -199,6 +210,11 @@ void PresetBarController::closePresetMenu()
             box->removeComponentListener (parts.calloutListener);
 
         box->setLookAndFeel (nullptr);
+        refuseKeyboardFocus (*box);
+
+        // Its modal state ends now, not once the posted dismissal runs: keys already queued behind
+        // the click that closes it (a name typed as "Save Preset" opens its dialog) would go to it.
+        box->exitModalState (0);
         box->dismiss();
     }
 

@@ -15,8 +15,59 @@ using kol::test::pumpUntil;
 const juce::Point<int> infoHitArea { 80, 32 }, shortcutsButton { 128, 320 };
 const juce::Rectangle<int> infoPanelArea { 8, 72, 240, 288 };
 
+// The plug-in's trace of the keys its window receives, into one file for the whole process (the
+// one KOL_KEY_TRACE names already, if any): it starts with the first editor made after this is set.
+juce::File keyTraceFile()
+{
+    static const auto file = []
+    {
+        if (const auto* named = std::getenv ("KOL_KEY_TRACE"); named != nullptr && *named != '\0')
+            return juce::File (named);
+
+        auto f = kol::test::isolatedHome().getChildFile ("key-trace.txt");
+        setenv ("KOL_KEY_TRACE", f.getFullPathName().toRawUTF8(), 1);
+        return f;
+    }();
+    return file;
+}
+
 struct HostKeys : EmbeddedEditorFocus
 {
+    void SetUp() override
+    {
+        keyTraceFile();
+        EmbeddedEditorFocus::SetUp();
+    }
+
+    // The lines the plug-in traced since the trace's length was `from`.
+    static juce::StringArray keyTraceSince (juce::int64 from)
+    {
+        return juce::StringArray::fromLines (keyTraceFile().loadFileAsString().substring ((int) from));
+    }
+
+    // Shift, Control, Alt, Meta and Super (their X key symbols), which the window passes on as they
+    // come: the framework offers no component a modifier pressed alone.
+    static bool isModifierKeyAlone (int keyCode) { return keyCode >= 0xffe1 && keyCode <= 0xffee; }
+
+    // The key codes of the presses other than F12 and modifier keys alone that the editor's window
+    // passed on to the host since `from`, as the trace has them: each is a press the editor did not use.
+    static juce::String pressesPassedToTheHostSince (juce::int64 from)
+    {
+        juce::StringArray passed;
+        juce::String unused;
+
+        for (const auto& line : keyTraceSince (from))
+        {
+            if (line.contains (" not used: "))
+                unused = line.fromLastOccurrenceOf ("key ", false, false);
+            else if (line.contains (" passed to the host: ") && unused != juce::String (juce::KeyPress::F12Key)
+                     && ! isModifierKeyAlone (unused.getIntValue()))
+                passed.add (unused);
+        }
+
+        return passed.joinIntoString (" ");
+    }
+
     // What the host window has received since the last call once the keys are pressed, released
     // and handled: F12, which the editor does not use, follows them, and the keys are handled in order.
     juce::String hostReceivedThrough (const char* keys)
@@ -199,6 +250,117 @@ TEST_F (HostKeys, NameTypedIntoTheSaveDialogStaysInItsField)
     EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
     EXPECT_EQ (hostReceivedThrough ("q"), "press:Q release:Q");
 }
+
+// The editor's message thread is busy when the click on "Save Preset" comes (this thread runs no
+// message loop until the keys are pressed): the keys typed right after it wait behind the click,
+// and are handled right after it, while the browser that the click closes is still on its way
+// out. Each must land once in the name field that the click opened, a modifier pressed alone too,
+// and none in the host.
+TEST_F (HostKeys, KeysTypedAsTheSaveDialogOpensFromTheBrowserLandInItsFieldOnce)
+{
+    juce::Image withoutDialog;
+    ASSERT_TRUE (openPresetBrowserWithTheFactoryFolderCollapsed (withoutDialog));
+    const auto traceFrom = keyTraceFile().getSize();
+    const auto presetsBefore = numberOfUserPresets();
+
+    ASSERT_TRUE (kol::test::clickAtScreenPoint (onScreen (savePresetRow())));
+
+    for (const auto* key : { "z", "Control_L", "q" })
+        ASSERT_TRUE (kol::test::pressKey (key));
+
+    ASSERT_TRUE (saveDialogShows (withoutDialog));
+    ASSERT_TRUE (kol::test::pressKey ("Return"));
+    ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
+    EXPECT_TRUE (userPresetFolder().getChildFile ("zq.mur").existsAsFile())
+        << "saved: " << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
+
+    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
+    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
+}
+
+// The host takes the focus while the browser has it (the window keeps the browser as the part to
+// give the focus back to), then the click on "Save Preset" gives it back to the window, after the
+// dialog took its own focus, and the name is typed as soon as the dialog shows: it must land in
+// the dialog's field, not in the browser on its way out, nor in the host once the browser is gone.
+TEST_F (HostKeys, KeysTypedIntoTheSaveDialogWhenTheFocusComesBackWithTheClickLandInItsField)
+{
+    juce::Image withoutDialog;
+    ASSERT_TRUE (openPresetBrowserWithTheFactoryFolderCollapsed (withoutDialog));
+    const auto traceFrom = keyTraceFile().getSize();
+    const auto presetsBefore = numberOfUserPresets();
+
+    ASSERT_TRUE (kol::test::movePointerTo (onScreen (awayFromTheEditor)));
+    ASSERT_TRUE (proxy->takeFocus());
+    ASSERT_TRUE (pumpUntil ([this] { return proxy->hasFocus(); }));
+    ASSERT_TRUE (kol::test::pumpPostedMessages());
+
+    ASSERT_TRUE (kol::test::clickAtScreenPoint (onScreen (savePresetRow())));
+    ASSERT_TRUE (saveDialogShows (withoutDialog));
+    ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); })) << "the focus stayed on the host's proxy";
+
+    for (const auto* key : { "z", "q", "Return" })
+        ASSERT_TRUE (kol::test::pressKey (key));
+
+    ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
+    EXPECT_TRUE (userPresetFolder().getChildFile ("zq.mur").existsAsFile())
+        << "saved: " << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
+
+    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
+    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
+}
+
+// The name of a preset that exists, then Return, and a second Return: right behind the first, so
+// that it is handled as the overwrite question replaces the name dialog, whose fade has just begun,
+// before any timer or paint ran; or once the question shows, with the message thread blocked
+// between the two. Either way that Return answers the question once: the preset is rewritten, no
+// dialog stays open, and no key reaches the host.
+struct OverwriteQuestionKeys : HostKeys, ::testing::WithParamInterface<bool>
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (userPresetFolder().createDirectory());
+        ASSERT_TRUE (userPresetFolder().getChildFile ("k.mur").replaceWithText ("saved before"));
+        HostKeys::SetUp();
+    }
+};
+
+TEST_P (OverwriteQuestionKeys, ReturnAsTheQuestionReplacesTheNameDialogAnswersIt)
+{
+    const auto waitForTheQuestion = GetParam();
+    const auto presets = numberOfUserPresets();
+    const auto file = userPresetFolder().getChildFile ("k.mur");
+
+    juce::Image withoutDialog;
+    ASSERT_TRUE (openPresetBrowserWithTheFactoryFolderCollapsed (withoutDialog));
+    ASSERT_TRUE (clickTakenByTheEditor (savePresetRow()));
+    ASSERT_TRUE (saveDialogShows (withoutDialog));
+    const auto nameDialog = stillPixels (dialogArea);
+    const auto traceFrom = keyTraceFile().getSize();
+
+    for (const auto* key : { "ctrl+a", "k", "Return" })
+        ASSERT_TRUE (kol::test::pressKey (key));
+
+    if (waitForTheQuestion)
+    {
+        ASSERT_TRUE (pumpUntil ([&] { return changedPixels (window->screenPixels(), nameDialog, dialogArea) > 40; }))
+            << "no overwrite question";
+
+        // Busy for a while just as the question shows: the key waits until the thread is free.
+        juce::MessageManager::callAsync ([] { juce::Thread::sleep (300); });
+    }
+
+    ASSERT_TRUE (kol::test::pressKey ("Return"));
+    ASSERT_TRUE (pumpUntil ([&] { return file.loadFileAsString() != "saved before"; })) << "the preset was not rewritten";
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "a dialog stayed open";
+    EXPECT_EQ (numberOfUserPresets(), presets);
+    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key pressed in the dialogs reached the host";
+    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while a dialog was open went to the host";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostKeys, OverwriteQuestionKeys, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "OnceItShows" : "RightBehindTheFirst"; });
 
 // A host that passes keys on to the plug-in's window itself must not get them back.
 TEST_F (HostKeys, KeysTheHostSentInAreNotSentBack)

@@ -350,14 +350,14 @@ class Journeys:
             if round_number == 0:
                 self.shot("save-dialog-typed")
             # Typed again into the emptied field of the settled dialog, the name must look the same: no
-            # key of it was lost. Selected, the text shows without a blinking caret, and the selection
-            # shows once every key typed before has been handled.
+            # key of it was lost (the blinking caret aside). The selection shows once every key typed
+            # before has been handled.
             typed = self.select_name(what + ", typed at once")
             self.desktop.key("BackSpace")
             self.expect(wait_until(lambda: self.name_field_pixels(SELECTION, WHITE) == (0, 0), 10),
                         what + ": Backspace did not empty the selected name field")
             self.desktop.type(name)
-            self.expect(changed_pixels(self.select_name(what + ", typed again"), typed) < 6,
+            self.expect(changed_pixels(*without_caret(self.select_name(what + ", typed again"), typed)) < 6,
                         what + ": the name typed at once lost keys: typed again, it looks otherwise")
             # The field keeps Escape: Tab moves on from it first.
             self.desktop.key("Tab", "Escape")
@@ -713,6 +713,26 @@ def private_home(work):
 def add_round_option(parser):
     parser.add_argument("--save-dialog-rounds", type=int, default=20,
                         help="how many times save_dialog_takes_typing opens the save dialog (default 20)")
+
+
+def without_caret(*fields):
+    """The name field's looks with the columns of its caret blanked in each: the caret blinks (every
+    380 ms from the last caret move), so two looks of the same text may differ by it alone, the later
+    the look the likelier on a busy machine. Its pink (red and blue well above green) is found in no
+    text, selected or not."""
+    fields = [field.convert("RGB") for field in fields]
+    width, height = fields[0].size
+    columns = set()
+    for field in fields:
+        pixels = field.load()
+        for x in range(width):
+            if any(r - g >= 50 and b - g >= 30 for r, g, b in (pixels[x, y] for y in range(height))):
+                columns.update((x - 1, x, x + 1))
+    for field in fields:
+        for x in columns:
+            if 0 <= x < width:
+                field.paste((0, 0, 0), (x, 0, x + 1, height))
+    return fields
 
 
 def report_exit(status, err, failures):

@@ -19,7 +19,9 @@ void setUpTextField (juce::Component& content, MurDialogTextEditor& field, const
     field.setMultiLine (false, false);
     field.setReturnKeyStartsNewLine (false);
     field.setFont (getMediumFont (fieldFontHeight));
-    field.setText (initialText, true);
+    // Without a change message: the framework's posted notice of it would set this text again once
+    // it runs, over whatever was typed before (keys handled with the click that opened the dialog).
+    field.setText (initialText, false);
     field.setJustification (juce::Justification::centred);
     field.setPopupMenuEnabled (true);
 
