@@ -60,24 +60,34 @@ struct PresetBarRig
         return box != nullptr && ! juce::Desktop::getInstance().getAnimator().isAnimating (box);
     }
 
-    MurDialog::PresetCalloutContent& browserContent()
+    // The open browser's list, or nullptr.
+    MurDialog::PresetCalloutContent* browserContent()
     {
         auto* box = browser();
-        EXPECT_NE (box, nullptr);
-        return *dynamic_cast<MurDialog::PresetCalloutContent*> (box->getChildComponent (0));
+        return box != nullptr ? dynamic_cast<MurDialog::PresetCalloutContent*> (box->getChildComponent (0)) : nullptr;
     }
 
-    void openBrowser()
+    // Clicks the preset display and waits until the browser has faded in.
+    [[nodiscard]] ::testing::AssertionResult openBrowser()
     {
         window->click (editor().presetDisplay);
-        ASSERT_TRUE (pumpUntil ([this] { return browserShown(); }));
-        ASSERT_NE (browser(), nullptr);
+
+        if (auto shown = pumpUntil ([this] { return browserShown(); }); ! shown)
+            return shown << (browser() == nullptr ? ": no browser is open" : ": the browser is still fading in")
+                         << (juce::Process::isForegroundProcess() ? "" : " (the window has lost the keyboard focus to another window)");
+
+        if (browserContent() == nullptr)
+            return ::testing::AssertionFailure() << "the browser shows no preset list";
+
+        return ::testing::AssertionSuccess();
     }
 
     // Clicks the first browser row of this kind (with this id when one is given).
     void clickRow (const juce::String& id, int kind = PresetMenuItem::preset)
     {
-        auto& content = browserContent();
+        auto* open = browserContent();
+        ASSERT_NE (open, nullptr) << "no browser is open";
+        auto& content = *open;
         const auto& rows = content.getVisibleRows();
         const auto found = std::find_if (rows.begin(), rows.end(), [&] (const PresetMenuItem& r)
                                          { return r.kind == kind && (id.isEmpty() || r.id == id); });
@@ -188,7 +198,7 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
     rig.setPlain (kol::params::bypassOn, 1.0f);
     rig.setPlain (kol::params::kolDriveDb, 3.0f);
 
-    rig.openBrowser();
+    ASSERT_TRUE (rig.openBrowser());
     auto* box = rig.browser();
     EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (54, 55, 406, 400));
     EXPECT_EQ (box->getParentComponent(), &e);
@@ -196,18 +206,21 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
     for (auto* button : { &e.previousPresetButton, &e.presetDisplay, &e.nextPresetButton })
         EXPECT_TRUE ((bool) button->getProperties()[orlenk::ui::properties::menuHoverLock]);
 
-    const auto& rows = rig.browserContent().getVisibleRows();
+    auto* content = rig.browserContent();
+    ASSERT_NE (content, nullptr);
+    const auto& rows = content->getVisibleRows();
     ASSERT_EQ (rows.size(), 18u);
     EXPECT_EQ (rows[0].label, "FACTORY");
     EXPECT_EQ (rows[1].id, "Factory/Default");
     EXPECT_TRUE (rows[1].isCurrent);
 
     // One ordinary wheel notch moves the list as far as one scroll of a plain list box.
-    auto& list = rig.browserContent().getListBox();
-    rig.window->wheel (rig.window->toWindow (list, { 100, 100 }), -EditorWindow::wheelNotch);
-    ASSERT_TRUE (pumpUntil ([&list] { return list.getViewport()->getViewPositionY() != 0; }));
-    EXPECT_EQ (list.getViewport()->getViewPositionY(), juce::roundToInt (EditorWindow::wheelNotch * 14.0f * 28.0f));
-    list.getViewport()->setViewPosition (0, 0);
+    juce::Component::SafePointer<juce::ListBox> list (&content->getListBox());
+    rig.window->wheel (rig.window->toWindow (*list, { 100, 100 }), -EditorWindow::wheelNotch);
+    ASSERT_TRUE (pumpUntil ([&list] { return list == nullptr || list->getViewport()->getViewPositionY() != 0; }));
+    ASSERT_NE (list, nullptr) << "the browser closed";
+    EXPECT_EQ (list->getViewport()->getViewPositionY(), juce::roundToInt (EditorWindow::wheelNotch * 14.0f * 28.0f));
+    list->getViewport()->setViewPosition (0, 0);
 
     kol::test::ui::writeScreenshot (e, "editor-preset-browser");
 
@@ -220,7 +233,7 @@ TEST (EditorPresetBar, BrowserOpensUnderTheBarAndLoadsAPresetKeepingBypass)
 
     // Interface time stands still from here: the load's flash is still showing however slow the run.
     kol::test::ui::VirtualClock clock (juce::Time::getMillisecondCounter());
-    rig.clickRow ("Factory/Kick Click");
+    ASSERT_NO_FATAL_FAILURE (rig.clickRow ("Factory/Kick Click"));
 
     EXPECT_EQ (rig.browser(), nullptr);
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Kick Click ");
@@ -252,7 +265,7 @@ TEST (EditorPresetBar, DisplayClickAndKeyToggleTheBrowserAndAToggleCloseBlocksRe
     kol::test::ui::VirtualClock clock;
     auto& e = rig.editor();
 
-    rig.openBrowser();
+    ASSERT_TRUE (rig.openBrowser());
     e.getPresetBar().togglePresetMenu();
     EXPECT_EQ (rig.browser(), nullptr);
 
@@ -303,8 +316,8 @@ TEST (EditorPresetBar, SaveAsksForANameValidatesItAndAsksBeforeOverwriting)
     auto& e = rig.editor();
     ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
 
-    rig.openBrowser();
-    rig.clickRow ({}, PresetMenuItem::savePreset);
+    ASSERT_TRUE (rig.openBrowser());
+    ASSERT_NO_FATAL_FAILURE (rig.clickRow ({}, PresetMenuItem::savePreset));
     EXPECT_EQ (rig.browser(), nullptr);
     auto* prompt = rig.dialog<MurDialog::PresetNameContent>();
     ASSERT_NE (prompt, nullptr);
@@ -370,8 +383,8 @@ TEST (EditorPresetBar, DeleteRemovesOnlyUserPresetsAfterConfirmation)
 
     // Factory presets: the delete row is unusable, and the prompt refuses them.
     ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));
-    rig.openBrowser();
-    rig.clickRow ({}, PresetMenuItem::deleteCurrentPreset);
+    ASSERT_TRUE (rig.openBrowser());
+    ASSERT_NO_FATAL_FAILURE (rig.clickRow ({}, PresetMenuItem::deleteCurrentPreset));
     EXPECT_EQ (rig.browser(), nullptr);
     EXPECT_EQ (e.getOverlayCount(), 0);
 
@@ -384,8 +397,8 @@ TEST (EditorPresetBar, DeleteRemovesOnlyUserPresetsAfterConfirmation)
 
     for (const auto confirm : { false, true })
     {
-        rig.openBrowser();
-        rig.clickRow ({}, PresetMenuItem::deleteCurrentPreset);
+        ASSERT_TRUE (rig.openBrowser());
+        ASSERT_NO_FATAL_FAILURE (rig.clickRow ({}, PresetMenuItem::deleteCurrentPreset));
         EXPECT_EQ (rig.confirmText(), "Delete Preset | Are you sure you want to permanently delete\n\"Mine\"?");
         rig.answerConfirm (confirm);
         EXPECT_EQ (mine.existsAsFile(), ! confirm);
@@ -394,8 +407,8 @@ TEST (EditorPresetBar, DeleteRemovesOnlyUserPresetsAfterConfirmation)
     EXPECT_EQ (rig.slotName (0), "Factory/Default");
     EXPECT_EQ (e.presetDisplay.getButtonText(), " Default ");
 
-    rig.openBrowser();
-    const auto& rows = rig.browserContent().getVisibleRows();
+    ASSERT_TRUE (rig.openBrowser());
+    const auto& rows = rig.browserContent()->getVisibleRows();
     EXPECT_TRUE (std::none_of (rows.begin(), rows.end(), [] (const PresetMenuItem& r) { return r.id == "User/Mine"; }));
 }
 
@@ -481,8 +494,8 @@ TEST (EditorPresetBar, AnUnreadablePresetLeavesEverythingAsItWasAndSaysSo)
     const auto display = e.presetDisplay.getButtonText();
     ASSERT_EQ (display, " Kick Click * ");
 
-    rig.openBrowser();
-    rig.clickRow ("User/Broken");
+    ASSERT_TRUE (rig.openBrowser());
+    ASSERT_NO_FATAL_FAILURE (rig.clickRow ("User/Broken"));
 
     EXPECT_EQ (rig.confirmText(), "Preset not loaded | We couldn't load this preset. Please try again.");
     EXPECT_EQ (rig.compareValues(), values);
@@ -499,8 +512,8 @@ TEST (EditorPresetBar, CollapsedFoldersShrinkTheBrowserAndStayCollapsedForTheNex
     PresetBarRig rig;
     auto& e = rig.editor();
 
-    rig.openBrowser();
-    rig.clickRow ("Factory", PresetMenuItem::folderHeader);
+    ASSERT_TRUE (rig.openBrowser());
+    ASSERT_NO_FATAL_FAILURE (rig.clickRow ("Factory", PresetMenuItem::folderHeader));
     ASSERT_TRUE (pumpUntil ([&rig] { return rig.browser() == nullptr || rig.browser()->getHeight() < 400; }));
     ASSERT_NE (rig.browser(), nullptr);
     EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
@@ -509,9 +522,9 @@ TEST (EditorPresetBar, CollapsedFoldersShrinkTheBrowserAndStayCollapsedForTheNex
     juce::Component::SafePointer<juce::CallOutBox> closed (rig.browser());
     e.getPresetBar().closePresetMenu();
     ASSERT_TRUE (pumpUntil ([&closed] { return closed == nullptr; }));
-    rig.openBrowser();
+    ASSERT_TRUE (rig.openBrowser());
     EXPECT_EQ (rig.browser()->getBounds(), juce::Rectangle<int> (54, 55, 406, 4 * 28 + 8));
-    EXPECT_EQ (rig.browserContent().getVisibleRows().size(), 4u);
+    EXPECT_EQ (rig.browserContent()->getVisibleRows().size(), 4u);
 
     // An empty id loads the default preset and names the slot after it.
     ASSERT_TRUE (e.loadPreset ("Factory/Kick Click"));

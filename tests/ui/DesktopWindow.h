@@ -12,6 +12,13 @@ namespace kol::test::ui
 // is on screen once it shows.
 inline void waitUntilOnScreen (juce::Component& window)
 {
+    // CTest runs the suites that open windows one at a time on the shared display (the x_display
+    // lock of tests/CMakeLists.txt) and marks every other test with this variable: a window opened
+    // beside another test's would take the keyboard focus from it, and the framework closes the
+    // call-out boxes of a process that loses the focus.
+    EXPECT_TRUE (juce::SystemStats::getEnvironmentVariable ("KOL_TEST_SHARES_THE_DISPLAY", {}).isEmpty())
+        << "this suite opens a window: list it with the suites that take turns on the display";
+
     const auto isOnScreen = [&window]
     {
         auto* peer = window.getPeer();
