@@ -155,6 +155,19 @@ struct HostKeys : EmbeddedEditorFocus
 
         return brightest < 0.7f;
     }
+
+    // A new name typed into the save dialog, then Return: saved under it, the dialog closed, and none
+    // of the keys reached the host.
+    void expectSavedWithNothingForTheHost (const char* name, int presetsBefore, juce::int64 traceFrom)
+    {
+        ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
+        EXPECT_TRUE (userPresetFolder().getChildFile (juce::String (name) + ".mur").existsAsFile())
+            << "saved: " << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
+        ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
+
+        EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
+        EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
+    }
 };
 
 TEST_F (HostKeys, KeysTheEditorDoesNotUseReachTheHostWindowOncePressedAndReleased)
@@ -270,13 +283,7 @@ TEST_F (HostKeys, KeysTypedAsTheSaveDialogOpensFromTheBrowserLandInItsFieldOnce)
 
     ASSERT_TRUE (saveDialogShows (withoutDialog));
     ASSERT_TRUE (kol::test::pressKey ("Return"));
-    ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
-    EXPECT_TRUE (userPresetFolder().getChildFile ("zq.mur").existsAsFile())
-        << "saved: " << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
-    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
-
-    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
-    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
+    expectSavedWithNothingForTheHost ("zq", presetsBefore, traceFrom);
 }
 
 // The host takes the focus while the browser has it (the window keeps the browser as the part to
@@ -299,16 +306,11 @@ TEST_F (HostKeys, KeysTypedIntoTheSaveDialogWhenTheFocusComesBackWithTheClickLan
     ASSERT_TRUE (saveDialogShows (withoutDialog));
     ASSERT_TRUE (pumpUntil ([this] { return proxy->focusIsInsideEmbeddedWindow(); })) << "the focus stayed on the host's proxy";
 
-    for (const auto* key : { "z", "q", "Return" })
+    // A name of its own: the tests of one process share the preset folder.
+    for (const auto* key : { "z", "w", "Return" })
         ASSERT_TRUE (kol::test::pressKey (key));
 
-    ASSERT_TRUE (pumpUntil ([&] { return numberOfUserPresets() > presetsBefore; })) << "Return saved no preset";
-    EXPECT_TRUE (userPresetFolder().getChildFile ("zq.mur").existsAsFile())
-        << "saved: " << userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.mur").getLast().getFileName();
-    ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
-
-    EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
-    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "presses made while the dialog was open went to the host";
+    expectSavedWithNothingForTheHost ("zw", presetsBefore, traceFrom);
 }
 
 // The name of a preset that exists, then Return, and a second Return: right behind the first, so
