@@ -246,6 +246,12 @@ bool KolAudioProcessorEditor::InfoKeyListener::keyPressed (const juce::KeyPress&
     return true;
 }
 
+bool KolAudioProcessorEditor::InfoKeyListener::keyStateChanged (bool isKeyDown, juce::Component*)
+{
+    auto* editor = getEditor();
+    return isKeyDown && editor != nullptr && editor->hasSomethingOpenOverIt();
+}
+
 void KolAudioProcessorEditor::updateChannelModeButton()
 {
     const auto layout = audioProcessor.getBusesLayout();

@@ -13,6 +13,7 @@ namespace
 {
 std::mutex traceLock;
 std::FILE* traceFile = nullptr;
+juce::String traceSource;
 
 juce::String nameOf (const juce::Component& component)
 {
@@ -86,10 +87,11 @@ juce::String describe (const juce::Component* component)
 void write (const char* event, const juce::Component* component, int keyCode)
 {
     const auto now = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-    const auto line = juce::String (now, 1) + " " + event + ": " + describe (component)
+    const auto what = juce::String (event) + ": " + describe (component)
                     + (keyCode != 0 ? " key " + juce::String (keyCode) : juce::String()) + "\n";
 
     const std::scoped_lock lock (traceLock);
+    const auto line = juce::String (now, 1) + " " + traceSource + what;
 
     if (traceFile != nullptr)
     {
@@ -99,22 +101,23 @@ void write (const char* event, const juce::Component* component, int keyCode)
 }
 } // namespace
 
-void startKeyTrace (const juce::File& file)
+void startKeyTrace (const juce::File& file, const juce::String& source)
 {
     const std::scoped_lock lock (traceLock);
 
     if (traceFile != nullptr)
         return;
 
+    traceSource = source.isEmpty() ? juce::String() : source + " ";
     traceFile = std::fopen (file.getFullPathName().toRawUTF8(), "a");
 
     if (traceFile != nullptr)
         juce::ComponentPeer::keyTraceSink = &write;
 }
 
-void startKeyTraceIfAsked()
+void startKeyTraceIfAsked (const juce::String& source)
 {
     if (const auto* path = std::getenv ("KOL_KEY_TRACE"); path != nullptr && *path != '\0')
-        startKeyTrace (juce::File (juce::String::fromUTF8 (path)));
+        startKeyTrace (juce::File (juce::String::fromUTF8 (path)), source);
 }
 } // namespace kol::editor

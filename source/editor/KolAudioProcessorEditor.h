@@ -166,6 +166,8 @@ public:
     public:
         explicit InfoKeyListener (KolAudioProcessorEditor& editor) : editorPointer (&editor) {}
         bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+        // Whatever is open over the editor keeps every key going down, a modifier pressed alone too.
+        bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
         KolAudioProcessorEditor* getEditor() const;
 
     private:

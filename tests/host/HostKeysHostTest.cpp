@@ -45,12 +45,9 @@ struct HostKeys : EmbeddedEditorFocus
         return juce::StringArray::fromLines (keyTraceFile().loadFileAsString().substring ((int) from));
     }
 
-    // Shift, Control, Alt, Meta and Super (their X key symbols), which the window passes on as they
-    // come: the framework offers no component a modifier pressed alone.
-    static bool isModifierKeyAlone (int keyCode) { return keyCode >= 0xffe1 && keyCode <= 0xffee; }
-
-    // The key codes of the presses other than F12 and modifier keys alone that the editor's window
-    // passed on to the host since `from`, as the trace has them: each is a press the editor did not use.
+    // The key codes of the presses other than F12 that the editor's window passed on to the host
+    // since `from`, as the trace has them: each is a press the editor did not use (a modifier pressed
+    // alone has the code of its X key symbol, 65507 for the left Control).
     static juce::String pressesPassedToTheHostSince (juce::int64 from)
     {
         juce::StringArray passed;
@@ -59,10 +56,17 @@ struct HostKeys : EmbeddedEditorFocus
         for (const auto& line : keyTraceSince (from))
         {
             if (line.contains (" not used: "))
+            {
                 unused = line.fromLastOccurrenceOf ("key ", false, false);
-            else if (line.contains (" passed to the host: ") && unused != juce::String (juce::KeyPress::F12Key)
-                     && ! isModifierKeyAlone (unused.getIntValue()))
-                passed.add (unused);
+            }
+            else if (line.contains (" passed to the host: "))
+            {
+                // A release is passed on without a press of its own before it.
+                if (unused.isNotEmpty() && unused != juce::String (juce::KeyPress::F12Key))
+                    passed.add (unused);
+
+                unused.clear();
+            }
         }
 
         return passed.joinIntoString (" ");
@@ -186,6 +190,11 @@ TEST_F (HostKeys, KeysTheEditorDoesNotUseReachTheHostWindowOncePressedAndRelease
     for (const auto& c : cases)
         EXPECT_EQ (hostReceivedThrough (c.keys), c.received) << c.keys;
 
+    // A modifier pressed alone goes on too (a host tracks them); the host's key log shows none.
+    const auto traceFrom = keyTraceFile().getSize();
+    EXPECT_EQ (hostReceivedThrough ("Control_L"), "");
+    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "65507");
+
     // A key held down repeats; the host hears its release at the end.
     juce::String held;
     ASSERT_TRUE (kol::test::setKeyDown ("F5", true));
@@ -254,13 +263,16 @@ TEST_F (HostKeys, NameTypedIntoTheSaveDialogStaysInItsField)
     ASSERT_TRUE (clickTakenByTheEditor (savePresetRow()));
     ASSERT_TRUE (saveDialogShows (withoutDialog));
 
-    for (const auto* key : { "s", "space", "k", "Return" })
+    const auto traceFrom = keyTraceFile().getSize();
+
+    for (const auto* key : { "s", "Shift_L", "space", "Control_L", "k", "Return" })
         ASSERT_TRUE (kol::test::pressKey (key));
 
     ASSERT_TRUE (pumpUntil ([] { return userPresetFolder().getChildFile ("s k.mur").existsAsFile(); }))
         << "the typed name did not land in the dialog's field";
     ASSERT_TRUE (pumpUntil ([this] { return ! dialogDimsTheLogo(); })) << "the dialog did not close";
     EXPECT_EQ (hostReceivedOnceKeysPassAgain(), "") << "a key typed into the dialog reached the host";
+    EXPECT_EQ (pressesPassedToTheHostSince (traceFrom), "") << "a modifier pressed alone in the dialog went to the host";
     EXPECT_EQ (hostReceivedThrough ("q"), "press:Q release:Q");
 }
 

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from ardour import ArdourProcess, have_ardour, prepare_session, saved_plugin_state  # noqa: E402
 from desktop import Desktop, changed_pixels, have_tools, wait_still, wait_until  # noqa: E402
-from kol_journeys import DRIVE_KNOB, Journeys, add_round_option, private_home, report_exit  # noqa: E402
+from kol_journeys import DRIVE_KNOB, Journeys, add_round_option, private_home, report_exit, trace_keys_into  # noqa: E402
 
 SKIPPED = 77
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "save_dialog_takes_typing", "load_presets",
@@ -78,6 +78,7 @@ def main():
     screenshots = os.path.join(args.screenshots, "ardour")
     os.makedirs(screenshots, exist_ok=True)
     failures = []
+    trace_keys_into(screenshots)
     with tempfile.TemporaryDirectory(prefix="kol-ardour-") as work:
         links = private_home(work)
         with open(os.path.join(screenshots, "session-log.txt"), "w") as log:

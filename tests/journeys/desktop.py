@@ -35,7 +35,8 @@ def wait_still(grab, timeout, quiet):
             unchanged_since[0] = time.monotonic()
         last[0] = now
         return time.monotonic() - unchanged_since[0] >= quiet
-    return last[0], bool(wait_until(settled, timeout, 0))
+    stayed_still = bool(wait_until(settled, timeout, 0))
+    return last[0], stayed_still
 
 
 def editor_shows_size(bounds, percent):

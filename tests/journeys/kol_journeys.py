@@ -101,6 +101,7 @@ class Journeys:
         self.placement = (None, None)  # the editor's bounds and its window's, as last seen
         self.factory_collapsed = False  # the browser's Factory folder, which it remembers
         self.save_dialog_rounds = save_dialog_rounds
+        self.key_trace = os.environ.get(KEY_TRACE)  # the plug-in's (and kol-host's) trace of keys and focus
 
     # Points and regions relative to the editor, scaled by its height: a host may hold the window
     # wider than the editor's size (see editor_shows_size).
@@ -663,6 +664,7 @@ class Journeys:
         previous, previous_passed = None, False
         for name in names:
             started = time.monotonic()
+            trace_from = self.key_trace_size()
             try:
                 if self.close_leftovers(name) and previous_passed:
                     # A journey that passed must leave the editor as it found it.
@@ -685,7 +687,24 @@ class Journeys:
                 if not isinstance(failure, JourneyFailed):
                     traceback.print_exc()
                 self.shot(name + "-failed")
+                self.print_key_trace(name, trace_from)
         return failures
+
+    def key_trace_size(self):
+        return os.path.getsize(self.key_trace) if self.key_trace and os.path.exists(self.key_trace) else 0
+
+    def print_key_trace(self, name, since, most=400):
+        """Prints what the key trace recorded during the failed journey (its last lines at most)."""
+        if not self.key_trace or not os.path.exists(self.key_trace):
+            return
+        with open(self.key_trace, "rb") as trace:
+            trace.seek(since)
+            lines = trace.read().decode("utf-8", "replace").splitlines()
+        print("key trace of %s (%s), %s:" % (name, self.key_trace, "all %d lines" % len(lines) if len(lines) <= most
+                                             else "the last %d of %d lines" % (most, len(lines))))
+        for line in lines[-most:]:
+            print("  " + line)
+        sys.stdout.flush()
 
 
 JOURNEYS = ["browser_open_and_close", "save_overwrite_delete", "save_dialog_takes_typing", "load_presets",
@@ -708,6 +727,19 @@ def private_home(work):
     os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
     os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
     return links
+
+
+KEY_TRACE = "KOL_KEY_TRACE"
+
+
+def trace_keys_into(folder):
+    """Has the plug-in and kol-host trace the keys and focus changes their windows receive into a
+    new file of the folder, unless KOL_KEY_TRACE names a file already: a failed journey prints what
+    it recorded meanwhile."""
+    if not os.environ.get(KEY_TRACE):
+        path = os.path.join(os.path.abspath(folder), "key-trace.txt")
+        open(path, "w").close()
+        os.environ[KEY_TRACE] = path
 
 
 def add_round_option(parser):
@@ -763,6 +795,8 @@ def main():
 
     os.makedirs(args.screenshots, exist_ok=True)
     failures = []
+    if not args.wine_prefix:
+        trace_keys_into(args.screenshots)
     with tempfile.TemporaryDirectory(prefix="kol-journeys-") as work:
         links = private_home(work)
         desktop = Desktop(work)

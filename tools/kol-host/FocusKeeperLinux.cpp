@@ -96,13 +96,22 @@ struct FocusKeeper::Watcher : private juce::Thread
         }
     }
 
+    // A line of the key trace, when a test asked for one.
+    static void trace (const juce::String& event)
+    {
+        juce::ComponentPeer::traceKeyEvent (event.toRawUTF8(), nullptr);
+    }
+
     void takeBackFocusFromInside()
     {
         ::Window focus = 0;
         int revert = 0;
         XGetInputFocus (display, &focus, &revert);
+        const auto inside = focus != topLevel && isInsideTopLevel (focus);
+        trace ("X focus now on window " + juce::String::toHexString ((juce::pointer_sized_int) focus)
+               + (focus == topLevel ? " (the top-level)" : inside ? " (inside the top-level: taken back)" : ""));
 
-        if (focus != topLevel && isInsideTopLevel (focus))
+        if (inside)
         {
             XSetInputFocus (display, topLevel, RevertToParent, CurrentTime);
             XFlush (display);
@@ -122,7 +131,13 @@ struct FocusKeeper::Watcher : private juce::Thread
             {
                 XEvent event;
                 XNextEvent (display, &event);
-                focusChanged = focusChanged || event.type == FocusIn || event.type == FocusOut;
+
+                if (event.type == FocusIn || event.type == FocusOut)
+                {
+                    focusChanged = true;
+                    trace (juce::String (event.type == FocusIn ? "X focus in" : "X focus out") + " at the top-level, mode "
+                           + juce::String (event.xfocus.mode) + " detail " + juce::String (event.xfocus.detail));
+                }
             }
 
             if (focusChanged)

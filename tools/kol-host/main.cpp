@@ -22,6 +22,7 @@
 // The exit status is 0 after a clean quit with finite audio throughout, else 1.
 
 #include "AudioThread.h"
+#include "editor/KeyTrace.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "MessageLoop.h"
@@ -116,6 +117,8 @@ private:
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // The host's keys and focus changes, beside the plug-in's, in the trace a test may ask for.
+    kol::editor::startKeyTraceIfAsked ("kol-host");
 
     Options options;
 
