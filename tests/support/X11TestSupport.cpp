@@ -11,6 +11,7 @@
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
  #include <dlfcn.h>
+ #include <poll.h>
 #endif
 
 namespace kol::test
@@ -346,6 +347,41 @@ void* focusedNativeWindow()
 
     x.getInputFocus (x.display, &focused, &revertTo);
     return focused == PointerRoot ? nullptr : (void*) focused;
+}
+
+namespace
+{
+bool displayInputArrives (int timeoutMs)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    pollfd descriptor { ConnectionNumber (display), POLLIN, 0 };
+    return ::poll (&descriptor, 1, timeoutMs) > 0 && (descriptor.revents & POLLIN) != 0;
+}
+} // namespace
+
+bool waitForUnreadDisplayInput (int deadlineMs)
+{
+    return displayInputArrives (deadlineMs);
+}
+
+bool displayHasUnreadInput()
+{
+    return displayInputArrives (0);
+}
+
+int readDisplayInputAhead()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return 0;
+
+    juce::ignoreUnused (juce::Desktop::getMousePosition());
+    return QLength (display);
 }
 
 bool setWindowShown (void* window, bool shown)

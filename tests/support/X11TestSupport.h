@@ -63,6 +63,14 @@ bool sendKeyToWindow (void* window, const char* keySymbolName);
 // The window that has the X keyboard focus; null for none or the pointer's root.
 void* focusedNativeWindow();
 
+// The hosting JUCE's own display connection, from this thread, without handling anything: waits
+// until input has arrived on it unread (false when the deadline passed first); tells whether any
+// is there to read now; and makes a round trip on it, as a query of the pointer does, after which
+// Xlib holds in its own queue the events that arrived before the reply: returns how many.
+bool waitForUnreadDisplayInput (int deadlineMs);
+bool displayHasUnreadInput();
+int readDisplayInputAhead();
+
 // A top-level X window of another toolkit's, as a host's window is to an editor embedded in it:
 // made on this support's own connection, mapped, and destroyed with the object. Inert without a
 // display.
